@@ -1,0 +1,64 @@
+// What happens on every arena entry: channels joined, the user's
+// auto-commands run, the ignore and moderator lists read again.
+#include "chat/ChatCore.h"
+#include "chat/TimeTexts.h"
+
+void cChatCore::OnArenaEntered() {
+    String chats = config_.Chats();
+    if (!chats.Empty()) SendChatLine(String::Format("?chat %s", chats.c_str()), String(), false);
+    RunAutoCommands();
+    ignores_.LoadPerm();
+    ignores_.LoadModerators();
+}
+
+static void ReplaceKeyword(String& text, const char* keyword, const String& value) {
+    String key(keyword);
+    size_t pos = 0;
+    // Replacing from where the last replacement ended keeps a value that
+    // happened to contain the keyword from looping for ever.
+    while ((pos = text.Find(key, pos)) != String::npos) {
+        text.Replace(pos, key.Length(), value);
+        pos += value.Length();
+    }
+}
+
+void cChatCore::RunAutoCommands() {
+    String text = config_.AutoCommands();
+    if (text.Empty()) return;
+    std::tm now = LocalTime(WallClock());
+    ReplaceKeyword(text, "<date>", DateText(now));
+    ReplaceKeyword(text, "<time>", TimeText(now));
+
+    std::vector<String> commands;
+    size_t start = 0;
+    size_t slash = text.Find('/', 1);  // a "/" at index 0 belongs to the first command
+    while (true) {
+        if (slash == String::npos) {
+            commands.push_back(text.Substring(start));
+            break;
+        }
+        commands.push_back(text.Substring(start, slash - start));
+        start = slash + 1;
+        slash = text.Find('/', start);
+    }
+
+    const Flags& f = flags_;
+    for (const String& c : commands) {
+        // Skip what would switch off something already in the wanted state,
+        // so a re-entered arena does not flip toggles back.
+        bool skip = (c == "?nopubchat" && f.noPublic) || (c == "?noarenachat" && f.noArena) ||
+                    (c == "?noteamchat" && f.noTeam) || (c == "?nowarnings" && f.noServer) ||
+                    (c == "?nomodmsg" && f.noModMsg) || (c == "?nenter" && f.notifyEnter) ||
+                    (c == "?nleave" && f.notifyLeave) || (c == "?ndeath" && f.notifyDeath) ||
+                    (c.StartsWith("?away") && f.away) || (c.StartsWith("?log") && IsLogging());
+        if (!skip && c.StartsWith("?nochat")) {
+            String number = c.Substring(8);
+            if (!number.Empty() && number.IsNumber()) {
+                int n = number.ToInt();
+                skip = n >= 1 && n <= 10 && f.channelOff[size_t(n)];
+            }
+        }
+        if (skip) continue;
+        if (!RunClientCommand(c, String())) SendChatLine(c, String(), false);
+    }
+}

@@ -1,0 +1,58 @@
+#include "chat/ChatLog.h"
+
+void cChatLog::Abandon() {
+    if (file_) std::fclose(file_);  // left as written so far
+    file_ = nullptr;
+}
+
+bool cChatLog::Open(const String& path, const String& title) {
+    Abandon();
+    file_ = std::fopen(path.c_str(), "wb");
+    if (!file_) return false;
+    path_ = path;
+    Write(String::Format("<html><head><title> %s </title></head>", title.c_str()));
+    Write("<body text=\"#FFFFFF\" bgcolor=\"#000000\">");
+    return true;
+}
+
+void cChatLog::Close() {
+    if (!file_) return;
+    Write("</body></html>");
+    std::fclose(file_);
+    file_ = nullptr;
+}
+
+static void ReplaceAll(String& text, const char* from, const char* to) {
+    String f(from), t(to);
+    size_t pos = 0;
+    while ((pos = text.Find(f, pos)) != String::npos) {
+        text.Replace(pos, f.Length(), t);
+        pos += t.Length();
+    }
+}
+
+String cChatLog::Escape(const String& text) {
+    String out = text;
+    ReplaceAll(out, "<", "&lt;");
+    ReplaceAll(out, ">", "&gt;");
+    ReplaceAll(out, "  ", "&nbsp;&nbsp;");
+    ReplaceAll(out, "\t", "&nbsp;&nbsp;&nbsp;&nbsp;");
+    return out;
+}
+
+String cChatLog::HexColour(uint32_t c) {
+    return String::Format("%02X%02X%02X", unsigned(c & 0xFF), unsigned((c >> 8) & 0xFF), unsigned((c >> 16) & 0xFF));
+}
+
+void cChatLog::WriteLine(const String& text, uint32_t colour, bool newLine) {
+    if (!file_) return;
+    Write(String::Format("%s<font size=\"2\" face=\"Tahoma\" color=\"#%s\"><b>%s</b></font>", newLine ? "<br>" : "",
+                         HexColour(colour).c_str(), Escape(text).c_str()));
+}
+
+void cChatLog::Write(const String& line) {
+    std::fwrite(line.c_str(), 1, line.Length(), file_);
+    std::fwrite("\r\n", 1, 2, file_);
+    // Each line reaches the disk as it is written: a crash loses nothing shown.
+    std::fflush(file_);
+}

@@ -1,0 +1,69 @@
+#include "chat/IgnoreLists.h"
+
+#include <cstdio>
+
+#include "config/File.h"
+
+bool cIgnoreLists::IsIgnored(const String& name) const {
+    String key = name.ToLower();
+    return perm_.count(key) != 0 || temp_.count(key) != 0;
+}
+
+static String Toggle(cIgnoreLists::NameSet& set, const String& name) {
+    String key = name.ToLower();
+    if (set.erase(key)) return String::Format("Removed (%s) from Temp Ignore.", key.c_str());
+    set[key] = true;
+    return String::Format("Added (%s) to Temp Ignore.", key.c_str());
+}
+
+String cIgnoreLists::ToggleTemp(const String& name) { return Toggle(temp_, name); }
+
+String cIgnoreLists::TogglePerm(const String& name) {
+    // The permanent list answers in the temporary list's words, as users know it.
+    String line = Toggle(perm_, name);
+    SavePerm();
+    return line;
+}
+
+bool cIgnoreLists::SavePerm() const {
+    // Rewritten through a temporary file, so a failed write never empties it.
+    String text;
+    for (const auto& entry : perm_) {
+        text.Append(entry.first);
+        text.Append("\r\n");
+    }
+    return cFile::WriteAtomically(directory_ + String("ignore.txt"), text.c_str(), text.Length(), 0644);
+}
+
+String cIgnoreLists::Listing(const char* heading, const NameSet& names) {
+    String line(heading);
+    for (const auto& entry : names) {
+        line.Append(entry.first);
+        line.Append(", ");
+    }
+    line.Resize(line.Length() - 2);
+    return line;
+}
+
+void cIgnoreLists::Load(const char* fileName, NameSet& into) {
+    std::FILE* f = std::fopen((directory_ + String(fileName)).c_str(), "rb");
+    if (!f) return;
+    String line;
+    int c;
+    // A line ends at LF, CRs anywhere are dropped, and the first empty line
+    // ends the list. Names are kept as read.
+    while (true) {
+        c = std::fgetc(f);
+        if (c == EOF || c == '\n') {
+            if (line.Empty()) break;
+            into[line] = true;
+            line.Clear();
+            if (c == EOF) break;
+            continue;
+        }
+        if (c == '\r') continue;
+        // A name longer than any player name is not a name; keep the line bounded.
+        if (line.Length() < 1024) line.Append(static_cast<char>(c));
+    }
+    std::fclose(f);
+}

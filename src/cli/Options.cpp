@@ -1,0 +1,110 @@
+#include "cli/Options.h"
+
+#include <cstdlib>
+#include <cstring>
+
+const char* const kCliUsage =
+    "Usage: murmur-cli [options]\n"
+    "Chat in a SubSpace zone from a terminal. Typed lines go to the zone as chat\n"
+    "(client \"?\" commands run locally; \"?help\" lists them); display lines come out\n"
+    "on standard output, transfer progress on standard error. End of input,\n"
+    "Ctrl+C or SIGTERM disconnect cleanly.\n"
+    "\n"
+    "Options (they override the configuration file for this run, without saving):\n"
+    "  --dir DIR             program directory (configuration, lists, Maps/, Logs/);\n"
+    "                        default $MURMUR_DIR, else beside the program or\n"
+    "                        ~/.local/share/murmur/\n"
+    "  --zone HOST:PORT      the zone to connect to\n"
+    "  --name NAME           the player name\n"
+    "  --arena NAME          the arena to enter\n"
+    "  --color=auto|always|never\n"
+    "                        colour the lines with ANSI escapes (auto: on a terminal)\n"
+    "  --zones [HOST[:PORT]] list the zones of a directory server and exit\n"
+    "                        (default sscentral.sscuservers.net:4990)\n"
+    "  --min-pop N           with --zones: only zones with at least N players (default 1)\n"
+    "  --show-zone           print the zone that would be used (HOST:PORT) and exit\n"
+    "  --reg-email, --reg-name, --reg-city, --reg-state, --reg-age, --reg-sex M|F\n"
+    "                        answers for a zone's registration form when no terminal is\n"
+    "                        there to ask\n"
+    "  --help, --version\n"
+    "\n"
+    "The password comes from the configuration file or $MURMUR_PASSWORD; it is never\n"
+    "taken from the command line, where other users of the machine could read it.\n"
+    "\n"
+    "Lines starting with a backslash are for murmur-cli itself:\n"
+    "  \\select NAME   the player that \"/text\" private messages go to\n"
+    "  \\getfile PATH  ask the zone for a server file (*getfile) and save it to PATH\n"
+    "  \\putfile PATH  send the local file PATH to the zone (*putfile)\n"
+    "  \\connect, \\disconnect, \\quit\n";
+
+bool SplitHostPort(const String& text, String& host, std::optional<uint16_t>& port) {
+    size_t colon = text.str().rfind(':');
+    if (colon == std::string::npos) {
+        host = text;
+        return !host.Empty();
+    }
+    host = text.Substring(0, colon);
+    String digits = text.Substring(colon + 1);
+    if (host.Empty() || !digits.IsNumber() || digits.Length() > 5) return false;
+    unsigned long value = std::strtoul(digits.c_str(), nullptr, 10);
+    if (value == 0 || value > 65535) return false;
+    port = static_cast<uint16_t>(value);
+    return true;
+}
+
+cCliOptions ParseCliOptions(int argc, char** argv) {
+    cCliOptions o;
+    auto need = [&](int& i, const char* option) -> const char* {
+        if (i + 1 >= argc) {
+            o.error = String::Format("%s needs a value", option);
+            return nullptr;
+        }
+        return argv[++i];
+    };
+    for (int i = 1; i < argc && o.error.Empty(); ++i) {
+        String a(argv[i]);
+        const char* v = nullptr;
+        if (a == "--help" || a == "-h") o.help = true;
+        else if (a == "--version") o.version = true;
+        else if (a == "--show-zone") o.showZone = true;
+        else if (a == "--dir") { if ((v = need(i, "--dir"))) o.dir = v; }
+        else if (a == "--zone") {
+            if ((v = need(i, "--zone"))) {
+                String host;
+                std::optional<uint16_t> port;
+                if (!SplitHostPort(v, host, port) || !port) o.error = "--zone needs HOST:PORT";
+                else { o.zoneHost = host; o.zonePort = port; }
+            }
+        }
+        else if (a == "--name") { if ((v = need(i, "--name"))) o.name = String(v); }
+        else if (a == "--arena") { if ((v = need(i, "--arena"))) o.arena = String(v); }
+        else if (a.StartsWith("--color=")) {
+            String c = a.Substring(8);
+            if (c == "auto") o.colour = cCliOptions::Colour::Auto;
+            else if (c == "always") o.colour = cCliOptions::Colour::Always;
+            else if (c == "never") o.colour = cCliOptions::Colour::Never;
+            else o.error = "--color takes auto, always or never";
+        }
+        else if (a == "--zones") {
+            o.zones = true;
+            if (i + 1 < argc && argv[i + 1][0] != '-') {
+                std::optional<uint16_t> port;
+                if (!SplitHostPort(argv[++i], o.zonesHost, port)) o.error = "--zones takes HOST or HOST:PORT";
+                if (port) o.zonesPort = *port;
+            }
+        }
+        else if (a == "--min-pop") { if ((v = need(i, "--min-pop"))) o.minPop = std::atoi(v); }
+        else if (a == "--reg-email") { if ((v = need(i, "--reg-email"))) { o.registration.email = v; o.haveRegistration = true; } }
+        else if (a == "--reg-name") { if ((v = need(i, "--reg-name"))) o.registration.realName = v; }
+        else if (a == "--reg-city") { if ((v = need(i, "--reg-city"))) o.registration.city = v; }
+        else if (a == "--reg-state") { if ((v = need(i, "--reg-state"))) o.registration.state = v; }
+        else if (a == "--reg-age") { if ((v = need(i, "--reg-age"))) o.registration.age = static_cast<uint8_t>(std::atoi(v)); }
+        else if (a == "--reg-sex") { if ((v = need(i, "--reg-sex"))) o.registration.sex = (v[0] == 'M' || v[0] == 'm') ? 'M' : 'F'; }
+        else if (a == "--password" || a.StartsWith("--password=")) {
+            o.error = "the password is not taken from the command line: set it in the configuration or $MURMUR_PASSWORD";
+        }
+        else o.error = String::Format("unknown option %s", a.c_str());
+    }
+    if (o.zones && o.zonesHost.Empty()) o.zonesHost = "sscentral.sscuservers.net";
+    return o;
+}

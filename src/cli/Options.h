@@ -1,0 +1,33 @@
+#pragma once
+// murmur-cli's command line.
+#include <cstdint>
+#include <optional>
+
+#include "chat/String.h"
+#include "game/Registration.h"
+
+struct cCliOptions {
+    String dir;
+    std::optional<String> zoneHost;
+    std::optional<uint16_t> zonePort;
+    std::optional<String> name;
+    std::optional<String> arena;
+    enum class Colour { Auto, Always, Never } colour = Colour::Auto;
+    bool help = false;
+    bool version = false;
+    bool showZone = false;
+    // --zones [HOST[:PORT]]
+    bool zones = false;
+    String zonesHost;
+    uint16_t zonesPort = 4990;
+    int minPop = 1;
+    // Registration answers for runs without a terminal.
+    cRegistrationForm registration;
+    bool haveRegistration = false;
+    String error;  // set when the command line is wrong
+};
+
+cCliOptions ParseCliOptions(int argc, char** argv);
+// "HOST:PORT" or "HOST" into its parts; false for a bad port.
+bool SplitHostPort(const String& text, String& host, std::optional<uint16_t>& port);
+extern const char* const kCliUsage;

@@ -1,0 +1,193 @@
+// murmur-cli: the Murmur chat client in a terminal.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+#include "chat/ChatCore.h"
+#include "cli/LineReader.h"
+#include "cli/Options.h"
+#include "cli/TerminalUI.h"
+#include "cli/ZoneListCommand.h"
+#include "config/Config.h"
+#include "platform/Clock.h"
+#include "platform/MachineInfo.h"
+#include "platform/ProgramDir.h"
+#include "platform/UDPSocket.h"
+
+namespace {
+
+volatile sig_atomic_t gStop = 0;
+void OnSignal(int) { gStop = 1; }
+
+// Settings given on the command line hold for this run only: the loaded
+// values go back before the configuration is saved.
+struct cOverrides {
+    String name, zoneIP, startArena;
+    uint16_t zonePort = 0;
+    bool any = false;
+};
+
+void LocalCommand(const String& line, cChatCore& core, String& selected, bool& quit, std::FILE* err) {
+    if (line.StartsWith("\\select ")) {
+        selected = line.Substring(8);
+        std::fprintf(err, "Private messages (\"/text\") now go to %s.\n", selected.c_str());
+    } else if (line.StartsWith("\\getfile ")) {
+        core.GetFile(line.Substring(9));
+    } else if (line.StartsWith("\\putfile ")) {
+        core.PutFile(line.Substring(9));
+    } else if (line == "\\connect") {
+        core.Connect();
+    } else if (line == "\\disconnect") {
+        core.Disconnect();
+    } else if (line == "\\quit") {
+        quit = true;
+    } else {
+        std::fprintf(err, "Unknown murmur-cli command; known: \\select NAME, \\getfile PATH, \\putfile PATH, "
+                          "\\connect, \\disconnect, \\quit.\n");
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    cCliOptions opt = ParseCliOptions(argc, argv);
+    if (!opt.error.Empty()) {
+        std::fprintf(stderr, "murmur-cli: %s\n", opt.error.c_str());
+        std::fputs(kCliUsage, stderr);
+        return 2;
+    }
+    if (opt.help) {
+        std::fputs(kCliUsage, stdout);
+        return 0;
+    }
+    if (opt.version) {
+        std::printf("murmur-cli %s\n", MURMUR_VERSION);
+        return 0;
+    }
+    if (opt.zones) return RunZoneListCommand(opt.zonesHost, opt.zonesPort, opt.minPop, 10000, stdout, stderr);
+
+    String dir = ResolveProgramDirectory(opt.dir);
+    EnsureDirectory(dir + String("Maps"));
+    EnsureDirectory(dir + String("Logs"));
+    cConfig config(dir);
+    cOverrides saved{config.Name(), config.ZoneIP(), config.StartArena(), config.ZonePort()};
+    if (opt.zoneHost) {
+        if (!config.SetZoneIP(*opt.zoneHost)) {
+            std::fprintf(stderr, "murmur-cli: zone host longer than %zu characters\n", cConfig::kZoneIPMax);
+            return 2;
+        }
+        config.SetZonePort(*opt.zonePort);
+        saved.any = true;
+    }
+    if (opt.name) {
+        if (!config.SetName(*opt.name)) {
+            std::fprintf(stderr, "murmur-cli: name longer than %zu characters\n", cConfig::kNameMax);
+            return 2;
+        }
+        saved.any = true;
+    }
+    if (opt.arena) {
+        if (!config.SetStartArena(*opt.arena)) {
+            std::fprintf(stderr, "murmur-cli: arena name longer than %zu characters\n", cConfig::kStartArenaMax);
+            return 2;
+        }
+        saved.any = true;
+    }
+    String savedPassword = config.Password();
+    bool passwordOverride = false;
+    if (const char* pw = std::getenv("MURMUR_PASSWORD"); pw && *pw) {
+        if (!config.SetPassword(pw)) {
+            std::fprintf(stderr, "murmur-cli: MURMUR_PASSWORD longer than %zu characters\n", cConfig::kPasswordMax);
+            return 2;
+        }
+        passwordOverride = true;
+    }
+    if (opt.showZone) {
+        if (!config.ZoneIP().Empty() && config.ZonePort() != 0)
+            std::printf("%s:%u\n", config.ZoneIP().c_str(), unsigned(config.ZonePort()));
+        return 0;
+    }
+    if (config.ZoneIP().Empty() || config.ZonePort() == 0) {
+        std::fprintf(stderr, "murmur-cli: no zone configured; give one with --zone HOST:PORT\n");
+        return 2;
+    }
+
+    bool colour = opt.colour == cCliOptions::Colour::Always ||
+                  (opt.colour == cCliOptions::Colour::Auto && isatty(STDOUT_FILENO));
+    cTerminalUI ui(stdout, stderr, colour);
+    ui.SetRegistrationAnswers(opt.registration, opt.haveRegistration);
+    std::FILE* tty = isatty(STDIN_FILENO) ? std::fopen("/dev/tty", "r+") : nullptr;
+    ui.SetPromptInput(tty);
+
+    SystemClock clock;
+    cChatCore core(config, ui, clock, std::make_unique<cUDPSocket>(), dir, cMachineInfo::Local());
+
+    struct sigaction sa {};
+    sa.sa_handler = OnSignal;
+    sigaction(SIGINT, &sa, nullptr);
+    sigaction(SIGTERM, &sa, nullptr);
+    signal(SIGPIPE, SIG_IGN);
+
+    core.Connect();
+    ui.Flush();
+
+    cLineReader input(STDIN_FILENO);
+    String selected;
+    bool quit = false;
+    uint32_t nextTick = clock.NowMs() + 10;
+    while (!gStop && !quit) {
+        pollfd fds[2];
+        nfds_t n = 0;
+        if (!input.Closed()) fds[n++] = pollfd{STDIN_FILENO, POLLIN, 0};
+        int sock = core.Connection().Socket().Descriptor();
+        int sockIndex = -1;
+        if (sock >= 0) {
+            sockIndex = int(n);
+            fds[n++] = pollfd{sock, POLLIN, 0};
+        }
+        int32_t wait = int32_t(nextTick - clock.NowMs());
+        int rc = poll(fds, n, wait > 0 ? wait : 0);
+        if (rc < 0 && errno != EINTR) break;
+        if (rc > 0) {
+            if (sockIndex >= 0 && (fds[sockIndex].revents & (POLLIN | POLLERR))) core.Poll();
+            if (!input.Closed() && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) {
+                input.ReadAvailable();
+                String line;
+                while (input.NextLine(line)) {
+                    if (line.StartsWith("\\")) LocalCommand(line, core, selected, quit, stderr);
+                    else if (line.Length() > 300) core.SubmitLine(line.Substring(0, 300), selected);
+                    else core.SubmitLine(line, selected);
+                }
+                if (input.Closed()) quit = true;
+            }
+        }
+        // The tick keeps its 10 ms rhythm; after a stall it catches up a
+        // little rather than running a burst of jobs.
+        uint32_t now = clock.NowMs();
+        for (int k = 0; k < 10 && int32_t(now - nextTick) >= 0; ++k) {
+            core.Tick();
+            nextTick += 10;
+        }
+        if (int32_t(now - nextTick) >= 0) nextTick = now + 10;
+        ui.Flush();
+    }
+
+    core.Disconnect();
+    ui.Flush();
+    if (tty) std::fclose(tty);
+    if (saved.any) {
+        config.SetName(saved.name);
+        config.SetZoneIP(saved.zoneIP);
+        config.SetZonePort(saved.zonePort);
+        config.SetStartArena(saved.startArena);
+    }
+    if (passwordOverride) config.SetPassword(savedPassword);
+    if (!config.Save()) std::fprintf(stderr, "murmur-cli: could not save %s\n", config.Path().c_str());
+    return 0;
+}

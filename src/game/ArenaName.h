@@ -1,0 +1,11 @@
+#pragma once
+// Arena names: a numeric name picks a public arena by number.
+#include <cstdint>
+
+#include "chat/String.h"
+
+// Not empty, and its first blank-separated word is made of digits only; a
+// name of blanks alone counts as numeric (value 0).
+bool IsNumericArenaName(const String& name);
+// The name's leading decimal digits as a number (strtoul rules).
+uint32_t ArenaNumber(const String& name);

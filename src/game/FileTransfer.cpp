@@ -1,0 +1,57 @@
+// Server files: files the zone sends (its news among them) and files it asks
+// for. A name that comes from the zone is a plain file name inside the
+// program directory; only a path the user chose may point elsewhere.
+#include <cstdio>
+#include <vector>
+
+#include "chat/Roster.h"
+#include "config/File.h"
+#include "game/GameClient.h"
+#include "platform/ProgramDir.h"
+
+void cGameClient::OnFile(const cSSPacket& p) {
+    String name = p.GetString(1, 16);
+    if (name.Empty()) name = "news.txt";
+    String target;
+    if (!pendingDownload_.Empty()) {
+        target = pendingDownload_;
+        pendingDownload_.Clear();
+    } else if (IsPlainFileName(name)) {
+        target = directory_ + name;
+    }
+    const uint8_t* body = p.Data() + std::min<size_t>(17, p.Size());
+    size_t size = p.Size() > 17 ? p.Size() - 17 : 0;
+    if (target.Empty() || !cFile::WriteAtomically(target, body, size, 0644)) {
+        SayArena(String::Format("Recieve Failed: %s", name.c_str()));
+        return;
+    }
+    SayArena(String::Format("File Recieved: %s", name.c_str()));
+}
+
+void cGameClient::OnFileRequest(const cSSPacket& p) { SendFile(p.GetString(1, 256), p.GetString(257, 16)); }
+
+void cGameClient::SendFile(const String& localName, const String& serverName) {
+    String source;
+    if (!pendingUpload_.Empty()) {
+        source = pendingUpload_;
+        pendingUpload_.Clear();
+    } else if (IsPlainFileName(localName)) {
+        source = directory_ + localName;
+    }
+    // "r+b": a file that cannot be written to cannot be sent either.
+    std::FILE* f = source.Empty() ? nullptr : std::fopen(source.c_str(), "r+b");
+    if (!f) {
+        SayArena(String::Format("Failed to open: %s", localName.c_str()));
+        return;
+    }
+    cSSPacket packet(17);
+    packet.SetU8(0x16, 0);
+    packet.SetString(serverName, 1, 16);
+    uint8_t buf[65536];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) packet.Append(buf, n);
+    std::fclose(f);
+    if (packet.Size() >= 520) conn_->SendPacket(packet);
+    else conn_->SendReliable(std::move(packet));
+    SayArena(String::Format("Sending File: %s", localName.c_str()));
+}

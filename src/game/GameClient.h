@@ -1,0 +1,91 @@
+#pragma once
+// The game protocol above the core link: builds the game packets the client
+// sends and handles the ones the zone sends (login, roster, chat, arena,
+// map, security, files, registration). It is the connection's owner and
+// reports to the chat layer through cGameEvents.
+#include <cstdint>
+#include <vector>
+
+#include "chat/String.h"
+#include "config/Config.h"
+#include "game/GameEvents.h"
+#include "game/MapTools.h"
+#include "net/SSConnection.h"
+#include "platform/MachineInfo.h"
+
+class cGameClient : public cSSConnectionOwner {
+public:
+    cGameClient(cGameEvents& events, const cConfig& config, const String& directory, const cMachineInfo& machine);
+
+    // The connection is created after this object (it takes it as owner).
+    void Attach(cSSConnection& connection) { conn_ = &connection; }
+    cSSConnection& Connection() { return *conn_; }
+
+    // cSSConnectionOwner
+    void ShowStatus(const String& line) override;
+    void ShowTransfer(const String& text, uint32_t position, uint32_t range) override;
+    void HideTransfer() override;
+    void OnKeyExchanged() override { SendLogin(false); }
+    void OnLinkEnded() override;
+    void OnGamePacket(const cSSPacket& packet) override;
+    void OnPositionDue() override { SendPosition(8192, 8192); }
+
+    // Builders.
+    void SendLogin(bool newUser);
+    void SendChat(const String& text, uint32_t kind, uint16_t target);
+    void SendArenaEntry(const String& name);
+    void SendPosition(uint16_t x, uint16_t y);
+    void SendMapRequest();
+    void SendFile(const String& localName, const String& serverName);
+    void SendRegistration(const cRegistrationForm& form);
+    void SendSecurityResponse(uint32_t key);
+    // The move to another arena ("?go").
+    void ChangeArena(const String& name);
+
+    // Handlers, one per game type.
+    void OnPlayerId(const cSSPacket& p);
+    void OnArenaJoined(const cSSPacket& p);
+    void OnPlayerEntering(const cSSPacket& p);
+    void OnPlayerLeaving(const cSSPacket& p);
+    void OnPlayerDeath(const cSSPacket& p);
+    void OnChat(const cSSPacket& p);
+    void OnScoreUpdate(const cSSPacket& p);
+    void OnLoginResponse(const cSSPacket& p);
+    void OnFreqChange(const cSSPacket& p);
+    void OnArenaSettings(const cSSPacket& p);
+    void OnFile(const cSSPacket& p);
+    void OnSecurityRequest(const cSSPacket& p);
+    void OnFileRequest(const cSSPacket& p);
+    void OnShipFreqChange(const cSSPacket& p);
+    void OnMapInfo(const cSSPacket& p);
+    void OnMapFile(const cSSPacket& p);
+    void OnKothReset(const cSSPacket& p);
+    void OnArenaList(const cSSPacket& p);
+
+    // File transfer paths chosen by the user.
+    void SetPendingDownload(const String& path) { pendingDownload_ = path; }
+    void SetPendingUpload(const String& path) { pendingUpload_ = path; }
+    const String& PendingDownload() const { return pendingDownload_; }
+    const String& PendingUpload() const { return pendingUpload_; }
+
+    const cMapTiles& Tiles() const { return tiles_; }
+    cMapTiles& Tiles() { return tiles_; }
+    const String& Directory() const { return directory_; }
+    // The value of the executable-checksum field of the security response.
+    static uint32_t ExeChecksum(uint32_t key);
+
+private:
+    void Say(const String& line);
+    void SayArena(const String& line);
+    // The map is in place: the client counts as in the arena.
+    void MapInPlace();
+    String MapPath(const String& name) const;
+
+    cGameEvents& events_;
+    const cConfig& config_;
+    String directory_;
+    cMachineInfo machine_;
+    cSSConnection* conn_ = nullptr;
+    cMapTiles tiles_;
+    String pendingDownload_, pendingUpload_;
+};

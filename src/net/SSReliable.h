@@ -1,0 +1,55 @@
+#pragma once
+// Reliable delivery bookkeeping: ids for outgoing reliable packets, the list
+// of those not yet acknowledged, and the store of incoming payloads that
+// arrived ahead of their turn. It never sends by itself; the connection does.
+#include <cstdint>
+#include <deque>
+#include <map>
+
+#include "net/SSPacket.h"
+
+class cSSReliable {
+public:
+    // How far ahead of the expected id an incoming packet may be stored. One
+    // beyond is neither stored nor acknowledged, so the peer sends it again
+    // later and nothing is lost, while a hostile peer cannot fill memory.
+    static constexpr uint32_t kMaxAhead = 1024;
+    // Total bytes held in the incoming store.
+    static constexpr size_t kMaxStoredBytes = 4u << 20;
+
+    struct Entry {
+        uint32_t sentTime;  // hundredths of a second
+        cSSPacket packet;   // with its reliable header
+    };
+
+    // Puts a reliable header in front unless the packet already has one, and
+    // keeps a copy stamped with now.
+    void Track(cSSPacket& packet, uint32_t now);
+    void Acknowledge(uint32_t id);
+    bool HasDue(uint32_t now, uint32_t timeout) const;
+    // Takes the front entry, re-queues it at the back stamped with now and
+    // returns the packet to resend.
+    const cSSPacket& TakeDue(uint32_t now);
+
+    uint32_t ExpectedId() const { return nextExpected_; }
+    void AdvanceExpected() { ++nextExpected_; }
+    // false when the id is too far ahead to keep (it must not be acknowledged).
+    bool CanStore(uint32_t id, size_t size) const;
+    void Store(uint32_t id, cSSPacket&& payload);
+    bool HasNext() const;
+    cSSPacket TakeNext();
+
+    void Reset();
+
+    uint32_t NextOutgoingId() const { return nextOut_; }
+    size_t OutstandingCount() const { return outgoing_.size(); }
+    size_t StoredCount() const { return incoming_.size(); }
+    const std::deque<Entry>& Outgoing() const { return outgoing_; }
+
+private:
+    std::deque<Entry> outgoing_;
+    uint32_t nextOut_ = 0;
+    std::map<uint32_t, cSSPacket> incoming_;
+    size_t incomingBytes_ = 0;
+    uint32_t nextExpected_ = 0;
+};

@@ -1,0 +1,55 @@
+#pragma once
+// In-memory datagram pipes for deterministic protocol tests: a socket whose
+// datagrams land in a queue the test (or a peer) reads, and a queue it
+// receives from.
+#include <cstdint>
+#include <deque>
+#include <vector>
+
+#include "net/SSPacket.h"
+#include "platform/DatagramSocket.h"
+
+using Datagram = std::vector<uint8_t>;
+
+struct cMemoryPipe {
+    std::deque<Datagram> toPeer;    // what the socket sent
+    std::deque<Datagram> fromPeer;  // what the socket will receive
+    int opens = 0;                  // how many times Open was called
+    int closes = 0;
+    bool open = false;
+    bool failOpen = false;          // make the next Open fail
+    String host;
+    uint16_t port = 0;
+};
+
+class cMemorySocket : public cDatagramSocket {
+public:
+    explicit cMemorySocket(cMemoryPipe& pipe) : pipe_(pipe) {}
+    bool Open(const String& host, uint16_t port) override {
+        if (pipe_.failOpen) return false;
+        ++pipe_.opens;
+        pipe_.open = true;
+        pipe_.host = host;
+        pipe_.port = port;
+        return true;
+    }
+    void Close() override {
+        if (pipe_.open) ++pipe_.closes;
+        pipe_.open = false;
+    }
+    void Send(const uint8_t* data, size_t n) override {
+        if (pipe_.open) pipe_.toPeer.emplace_back(data, data + n);
+    }
+    int Receive(cSSPacket& packet) override {
+        if (pipe_.fromPeer.empty()) return 0;
+        Datagram d = std::move(pipe_.fromPeer.front());
+        pipe_.fromPeer.pop_front();
+        if (d.size() > static_cast<size_t>(kMaxDatagram)) return 0;
+        packet.Assign(d.data(), d.size());
+        return static_cast<int>(d.size());
+    }
+    String PeerAddress() const override { return pipe_.host; }
+
+private:
+    cMemoryPipe& pipe_;
+};
