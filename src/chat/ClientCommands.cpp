@@ -1,6 +1,7 @@
 // The client's own "?" commands. Anything not matched here goes to the zone
 // as chat, where the zone's own "?" commands are answered.
 #include "chat/ChatCore.h"
+#include "platform/ProgramDir.h"
 
 namespace {
 
@@ -37,6 +38,10 @@ bool WithArgument(const String& line, const char* word) {
     size_t n = std::char_traits<char>::length(word);
     return line.StartsWith(word) && line.Length() > n + 1 && line[n] == ' ';
 }
+
+// A typed log name is a file inside "Logs/": ".." or a separator gives the
+// empty name, which StartLogging refuses, so the log stays closed.
+String LogFileName(const String& typed) { return IsPlainFileName(typed) ? typed + String(".htm") : String(); }
 
 }  // namespace
 
@@ -138,7 +143,7 @@ bool cChatCore::RunClientCommand(const String& line, const String&) {
     if (line.StartsWith("?logbuffer") && line.Length() > 11) {
         String file = line.Substring(11);
         Say(String::Format("Logging Buffer to File: %s", file.c_str()));
-        StartLogging(file + String(".htm"), "Title", true);
+        StartLogging(LogFileName(file), "Title", true);
         Say(String::Format("Logging Started on File: %s", file.c_str()));
         Say("Use \"?log off\" to turn it off.");
         return true;
@@ -157,7 +162,7 @@ bool cChatCore::RunClientCommand(const String& line, const String&) {
             StopLogging();
             Say("Logging Stopped.");
         } else {
-            StartLogging(file + String(".htm"), "Title", false);
+            StartLogging(LogFileName(file), "Title", false);
             Say(String::Format("Logging Started on File: %s", file.c_str()));
             Say("Use \"?log off\" to turn it off.");
         }

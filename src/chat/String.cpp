@@ -1,5 +1,6 @@
 #include "chat/String.h"
 
+#include <climits>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -42,7 +43,14 @@ bool String::EqualsNoCase(const String& other) const {
     return true;
 }
 
-int String::ToInt() const { return std::atoi(s_.c_str()); }
+int String::ToInt() const {
+    // atoi's reading, without its undefined behaviour on overflow: a number
+    // out of range reads as the nearest int.
+    long long v = std::strtoll(s_.c_str(), nullptr, 10);
+    if (v > INT_MAX) return INT_MAX;
+    if (v < INT_MIN) return INT_MIN;
+    return static_cast<int>(v);
+}
 
 uint32_t String::ToUInt() const {
     return static_cast<uint32_t>(std::strtoul(s_.c_str(), nullptr, 10));

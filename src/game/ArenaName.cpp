@@ -9,4 +9,12 @@ bool IsNumericArenaName(const String& name) {
     return word.IsNumber();
 }
 
-uint32_t ArenaNumber(const String& name) { return name.ToUInt(); }
+uint32_t ArenaNumber(const String& name) {
+    // Wrapping as it goes keeps the low bits of any length of number;
+    // strtoul stops at its largest value, which would turn a long number
+    // into 0xFFFF, the default arena.
+    uint32_t value = 0;
+    for (size_t i = name.FindFirstNotOf(" "); i < name.Length() && name[i] >= '0' && name[i] <= '9'; ++i)
+        value = value * 10 + uint32_t(name[i] - '0');
+    return value;
+}

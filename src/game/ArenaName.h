@@ -7,5 +7,5 @@
 // Not empty, and its first blank-separated word is made of digits only; a
 // name of blanks alone counts as numeric (value 0).
 bool IsNumericArenaName(const String& name);
-// The name's leading decimal digits as a number (strtoul rules).
+// The decimal value of the digits after the leading blanks, modulo 2^32.
 uint32_t ArenaNumber(const String& name);

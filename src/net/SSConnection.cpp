@@ -22,7 +22,10 @@ cSSConnection::cSSConnection(cSSConnectionOwner& owner, const Clock& clock, std:
     jobs_[kStatsJob].Switch(true);
 }
 
-cSSConnection::~cSSConnection() { Disconnect(true, false); }
+cSSConnection::~cSSConnection() {
+    // An owner that ended the link itself may already be half destroyed.
+    if (linkOpen_ || socketLive_) Disconnect(true, false);
+}
 
 void cSSConnection::Connect() {
     // A link that is still open is ended first: its key request would leave
@@ -38,13 +41,18 @@ void cSSConnection::Connect() {
                                      unsigned(address_.port)));
     SendKeyRequest();
     // Until the key response arrives the reconnect job stays on, so a zone
-    // that is down or a lost key request is retried every 1501 ticks.
+    // that is down or a lost key request is retried every 1501 ticks. A
+    // reconnect already pending keeps running until the zone reports us in
+    // the game.
+    if (!jobs_[kReconnectJob].on) reconnectForKeyOnly_ = true;
     jobs_[kReconnectJob].Switch(true);
 }
 
 void cSSConnection::Disconnect(bool quiet, bool reconnect) {
+    ++linkEpoch_;
     if (!quiet) owner_.ShowStatus("Disconnecting...");
-    SendArenaLeave();
+    // Goes out now, ahead of any stream still queued: the queue is dropped below.
+    SendReliableNow(cSSPacket{0x02});
     SendDisconnect();
     streamQueue_.Clear();
     owner_.HideTransfer();
@@ -62,7 +70,10 @@ void cSSConnection::Disconnect(bool quiet, bool reconnect) {
     owner_.OnLinkEnded();
     packetsSent_ = packetsReceived_ = 0;
     jobs_[kReconnectJob].Switch(reconnect);
-    if (!reconnect) linkOpen_ = false;
+    if (!reconnect) {
+        linkOpen_ = false;
+        reconnectForKeyOnly_ = false;
+    }
     socket_->Close();
     socketLive_ = false;
 }
@@ -111,9 +122,15 @@ void cSSConnection::Dispatch(const cSSPacket& packet, int depth) {
             case core::kChunk:
             case core::kChunkLast: OnChunk(packet, depth); break;
             case core::kStream: OnStream(packet, depth); break;
-            case core::kCluster:
-                ForEachClusterItem(packet, [&](const cSSPacket& item) { Dispatch(item, depth + 1); });
+            case core::kCluster: {
+                // Once a handler has ended the link, the rest of the cluster
+                // belongs to the old link and must not touch the next one.
+                const uint32_t epoch = linkEpoch_;
+                ForEachClusterItem(packet, [&](const cSSPacket& item) {
+                    if (epoch == linkEpoch_) Dispatch(item, depth + 1);
+                });
                 break;
+            }
             default: break;
         }
         return;
@@ -122,9 +139,13 @@ void cSSConnection::Dispatch(const cSSPacket& packet, int depth) {
 }
 
 void cSSConnection::OnKeyResponse(const cSSPacket& packet) {
+    // A second key response on the same link (a duplicated datagram) was
+    // decrypted with the key in use and holds garbage: re-keying with it
+    // would leave the link unreadable.
+    if (cipher_.Enabled()) return;
     cipher_.InitCipher(packet.GetU32(2));
     jobs_[kResendJob].Switch(true);
-    jobs_[kReconnectJob].Switch(false);
+    if (reconnectForKeyOnly_) jobs_[kReconnectJob].Switch(false);
     owner_.OnKeyExchanged();
     SendSyncRequest();
 }
@@ -157,6 +178,7 @@ void cSSConnection::OnSyncResponse(const cSSPacket& packet) { ping_.OnSyncRespon
 
 void cSSConnection::OnServerDisconnect() {
     owner_.ShowStatus("Disconnected by Server.. ReConnecting...");
+    reconnectForKeyOnly_ = false;
     Disconnect(true, true);
 }
 
@@ -211,17 +233,44 @@ void cSSConnection::SendPacket(const cSSPacket& packet) {
 
 void cSSConnection::SendReliable(cSSPacket packet) {
     if (packet.Empty()) return;
+    // Reliable packets arrive in the order they were sent: one sent while a
+    // large packet is still being streamed waits behind it.
+    if (!streamQueue_.Empty()) {
+        streamQueue_.PushWaiting(std::move(packet));
+        return;
+    }
+    SendReliableNow(std::move(packet));
+}
+
+void cSSConnection::SendReliableNow(cSSPacket packet) {
+    // A packet that cannot leave as one reliable datagram travels as
+    // reliable chunk or stream pieces only. Giving the whole an id of its own
+    // would put that id inside later ones, and the peer would wait for it
+    // for ever.
+    if (packet.Size() > 502) {
+        if (packet.Size() <= 1000) SendChunked(packet);
+        else QueueStream(packet);
+        return;
+    }
     reliable_.Track(packet, Now());
     SendPacket(packet);
 }
 
 void cSSConnection::SendChunked(const cSSPacket& packet) {
-    for (cSSPacket& piece : SplitIntoChunks(packet)) SendReliable(std::move(piece));
+    for (cSSPacket& piece : SplitIntoChunks(packet)) SendReliableNow(std::move(piece));
 }
 
 void cSSConnection::QueueStream(const cSSPacket& packet) { streamQueue_.Push(packet); }
 
 void cSSConnection::PumpStream() {
+    cSSPacket waiting;
+    while (streamQueue_.TakeWaiting(waiting)) {
+        if (waiting.Size() > 1000) {
+            streamQueue_.PushFront(std::move(waiting));
+            break;
+        }
+        SendReliableNow(std::move(waiting));
+    }
     const cSSPacket* front = streamQueue_.Front();
     if (!front) return;
     bool upload = front->GetU8(0) == 0x16;
@@ -236,7 +285,7 @@ void cSSConnection::PumpStream() {
         owner_.ShowTransfer(
             String::Format("Sending File: %s          Sent Bytes (%u) of (%u)", name.c_str(), sent, total), sent,
             total);
-    SendReliable(std::move(piece));
+    SendReliableNow(std::move(piece));
 }
 
 void cSSConnection::SendKeyRequest() {
@@ -268,6 +317,7 @@ void cSSConnection::UpdateStats() {
     else silenceCount_ = 0;
     if (silenceCount_ > 15) {
         owner_.ShowStatus("WARNING: No Data for 15 Seconds.. ReConnecting...");
+        reconnectForKeyOnly_ = false;
         Disconnect(true, true);
         silenceCount_ = 0;
     }

@@ -111,6 +111,7 @@ private:
     void OnServerDisconnect();
     void OnChunk(const cSSPacket& packet, int depth);
     void OnStream(const cSSPacket& packet, int depth);
+    void SendReliableNow(cSSPacket packet);
     void SendChunked(const cSSPacket& packet);
     void QueueStream(const cSSPacket& packet);
     uint32_t Now() const { return clock_.Hundredths(); }
@@ -135,6 +136,8 @@ private:
     uint32_t packetsSent_ = 0, packetsReceived_ = 0;
     uint32_t bytesSent_ = 0, bytesReceived_ = 0;
     uint32_t silenceCount_ = 0, periodCount_ = 0;
+    uint32_t linkEpoch_ = 0;            // counts disconnects
+    bool reconnectForKeyOnly_ = false;  // the reconnect job runs only until the key response
 
     cSSStreamQueue streamQueue_;
     cSSChunkAssembler chunks_;

@@ -59,9 +59,16 @@ std::deque<cSSPacket> SplitIntoChunks(const cSSPacket& packet) {
     return pieces;
 }
 
+bool cSSStreamQueue::TakeWaiting(cSSPacket& out) {
+    if (queue_.empty() || !queue_.front().waiting) return false;
+    out = std::move(queue_.front().packet);
+    queue_.pop_front();
+    return true;
+}
+
 bool cSSStreamQueue::NextPiece(cSSPacket& piece, uint32_t& sentBefore, uint32_t& total) {
-    if (queue_.empty()) return false;
-    cSSPacket& front = queue_.front();
+    if (queue_.empty() || queue_.front().waiting) return false;
+    cSSPacket& front = queue_.front().packet;
     total = static_cast<uint32_t>(front.Size());
     sentBefore = front.Progress();
     if (sentBefore >= total) {

@@ -63,16 +63,30 @@ class cSSStreamQueue {
 public:
     static constexpr uint32_t kPieceBytes = 496;
 
-    void Push(const cSSPacket& packet) { queue_.push_back(packet); }
+    // A packet above 1000 bytes, sent in pieces by the pump.
+    void Push(const cSSPacket& packet) { queue_.push_back(Entry{packet, false}); }
+    // A reliable packet that must not overtake the streams queued before it;
+    // it leaves whole when it reaches the front.
+    void PushWaiting(cSSPacket&& packet) { queue_.push_back(Entry{std::move(packet), true}); }
+    // A waiting packet that turned out to need streaming takes its turn now.
+    void PushFront(cSSPacket&& packet) { queue_.push_front(Entry{std::move(packet), false}); }
     void Clear() { queue_.clear(); }
     bool Empty() const { return queue_.empty(); }
     size_t Count() const { return queue_.size(); }
-    // The packet being sent now, or nullptr.
-    const cSSPacket* Front() const { return queue_.empty() ? nullptr : &queue_.front(); }
+    // The packet being streamed now, or nullptr (also while a waiting packet is in front).
+    const cSSPacket* Front() const {
+        return queue_.empty() || queue_.front().waiting ? nullptr : &queue_.front().packet;
+    }
+    // Takes the waiting packet at the front, if there is one.
+    bool TakeWaiting(cSSPacket& out);
     // Next piece of the front packet into piece and true; false when the front
-    // packet is done (it is then dropped) or the queue is empty.
+    // packet is done (it is then dropped) or nothing is being streamed.
     bool NextPiece(cSSPacket& piece, uint32_t& sentBefore, uint32_t& total);
 
 private:
-    std::deque<cSSPacket> queue_;
+    struct Entry {
+        cSSPacket packet;
+        bool waiting;
+    };
+    std::deque<Entry> queue_;
 };

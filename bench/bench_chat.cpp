@@ -1,0 +1,119 @@
+// Chat display and map handling costs: ShowChat into a view that draws
+// nothing, a whole map loaded and checksummed, a 1 MiB map decompressed.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+#include <zlib.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "chat/ChatCore.h"
+#include "game/MapTools.h"
+#include "platform/Clock.h"
+
+namespace {
+
+class cNullUI : public cChatUI {
+public:
+    void AppendText(const String& text, uint32_t, uint16_t, bool) override { chars += text.Length(); }
+    size_t chars = 0;
+};
+
+class cNullSocket : public cDatagramSocket {
+public:
+    bool Open(const String&, uint16_t) override { return true; }
+    void Close() override {}
+    void Send(const uint8_t*, size_t) override {}
+    int Receive(cSSPacket&) override { return 0; }
+    String PeerAddress() const override { return "127.0.0.1"; }
+};
+
+std::string TempDir() {
+    char tmpl[] = "/tmp/murmur-bench-XXXXXX";
+    std::string dir = mkdtemp(tmpl);
+    std::filesystem::create_directory(dir + "/Maps");
+    return dir + "/";
+}
+
+// Every tile of the map named, as a real full map would be.
+std::vector<uint8_t> FullMapFile() {
+    std::vector<uint8_t> bytes;
+    bytes.reserve(4u << 20);
+    for (uint32_t y = 0; y < 1024; ++y)
+        for (uint32_t x = 0; x < 1024; ++x) {
+            uint32_t tile = 1 + (x * 7 + y * 13) % 200;
+            uint32_t v = x | (y << 12) | (tile << 24);
+            for (int k = 0; k < 4; ++k) bytes.push_back(uint8_t(v >> (8 * k)));
+        }
+    return bytes;
+}
+
+void BM_ShowChatPublicLine(benchmark::State& state) {
+    std::string dir = TempDir();
+    cConfig config(dir.c_str());
+    cNullUI ui;
+    ManualClock clock;
+    cChatCore core(config, ui, clock, std::make_unique<cNullSocket>(), dir.c_str(), cMachineInfo{});
+    core.AddPlayer(7, "Somebody", "", 0, 8, 0, 0, 0);
+    String text("a public line of ordinary length, about sixty characters long");
+    for (auto _ : state) core.ShowChat(text, 2, 7);
+    state.SetItemsProcessed(state.iterations());
+    benchmark::DoNotOptimize(ui.chars);
+    std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_ShowChatPublicLine);
+
+void BM_LoadAndChecksumFullMap(benchmark::State& state) {
+    std::string dir = TempDir();
+    std::string path = dir + "Maps/full.lvl";
+    std::vector<uint8_t> file = FullMapFile();
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    std::fwrite(file.data(), 1, file.size(), f);
+    std::fclose(f);
+    cMapTiles tiles;
+    uint32_t key = 0x12345678;
+    for (auto _ : state) {
+        cMapTools::LoadMapFile(path.c_str(), tiles);
+        benchmark::DoNotOptimize(cMapTools::MapChecksum(key++, tiles));
+    }
+    std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_LoadAndChecksumFullMap)->Unit(benchmark::kMillisecond);
+
+void BM_MapChecksum(benchmark::State& state) {
+    std::vector<uint8_t> file = FullMapFile();
+    cMapTiles tiles;
+    cMapTools::LoadMapBytes(file.data(), file.size(), tiles);
+    uint32_t key = 0x80000001;
+    for (auto _ : state) benchmark::DoNotOptimize(cMapTools::MapChecksum(key++, tiles));
+}
+BENCHMARK(BM_MapChecksum)->Unit(benchmark::kMicrosecond);
+
+void BM_Decompress1MiBMap(benchmark::State& state) {
+    std::vector<uint8_t> file = FullMapFile();
+    file.resize(1u << 20);
+    uLongf bound = compressBound(file.size());
+    std::vector<uint8_t> packed(bound);
+    compress(packed.data(), &bound, file.data(), file.size());
+    packed.resize(bound);
+    std::vector<uint8_t> out;
+    for (auto _ : state) {
+        // The same growth the client uses: three times the compressed size first.
+        size_t capacity = 3 * packed.size();
+        while (true) {
+            out.resize(capacity);
+            uLongf len = capacity;
+            int rc = uncompress(out.data(), &len, packed.data(), packed.size());
+            if (rc != Z_BUF_ERROR) break;
+            capacity = std::max(capacity + packed.size(), capacity * 2);
+        }
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(file.size()));
+}
+BENCHMARK(BM_Decompress1MiBMap)->Unit(benchmark::kMillisecond);
+
+}  // namespace

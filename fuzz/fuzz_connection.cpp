@@ -1,0 +1,182 @@
+// The zone connection under a script of operations: datagrams from the zone
+// (raw, or encrypted the way the zone would), reliable packets near the
+// expected id, time steps with ticks, clock jumps, connects, disconnects,
+// sends of any size, key responses and job switches. Every byte of input is a
+// possible operation or payload; fuzz/make_corpus.py writes seeds in the same
+// language, so keep the two in step.
+//
+// Rules checked after every operation: memory stays bounded (the reliable
+// store and the reassembly accumulators have fixed limits), the reliable
+// store never holds more than its window, the client never sends a datagram
+// above 508 bytes, and the owner sees only what it should (FuzzOwner.h).
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+#include "FuzzOwner.h"
+#include "support/ConnectionFixture.h"
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#include <sanitizer/allocator_interface.h>
+#define MURMUR_FUZZ_HEAP_BOUND 1
+#endif
+#endif
+
+namespace {
+
+// Operation codes: the first byte of each step, modulo kOpCount.
+enum Op : uint8_t {
+    kInject,          // flags, length (u16 % 521), bytes: one datagram, then Poll
+    kInjectReliable,  // delta, length (u8), bytes: reliable id = expected + delta - 8
+    kTick,            // n: 1 + 8n ticks of 10 ms
+    kJump,            // u16: the clock moves by 100 ms steps without a tick
+    kSetClock,        // u32: the clock is set (wraps, goes backwards)
+    kConnect,
+    kDisconnect,      // flags: bit 0 quiet, bit 1 reconnect
+    kSendReliable,    // type, u16 size % 503
+    kSendPacket,      // type, u16 size % 4097
+    kKeyResponse,     // u32 key, sent plain; the zone's cipher follows it
+    kSwitch,          // b: job (b & 7) % 6, on when bit 3; bit 4 toggles in-arena
+    kPositionValue,   // u16 at offset 1256 of the arena settings
+    kPollNothing,     // a readiness with no datagram
+    kFailOpen,        // b: the next Opens fail while bit 0
+    kOpCount
+};
+
+constexpr int kMaxTicksPerInput = 30'000;
+// Above the steady use of one input: a 16 MiB stream reservation, the 4 MiB
+// reliable store, and what the script's own sends queue.
+constexpr size_t kHeapBound = 64u << 20;
+
+class cScript {
+public:
+    cScript(const uint8_t* data, size_t size) : p_(data), end_(data + size) {}
+    bool Done() const { return p_ >= end_; }
+    uint8_t U8() { return p_ < end_ ? *p_++ : 0; }
+    uint16_t U16() { return uint16_t(U8() | (U8() << 8)); }
+    uint32_t U32() { return uint32_t(U16()) | (uint32_t(U16()) << 16); }
+    cSSPacket Bytes(size_t n) {
+        size_t take = std::min<size_t>(n, size_t(end_ - p_));
+        cSSPacket packet(p_, take);
+        p_ += take;
+        return packet;
+    }
+
+private:
+    const uint8_t* p_;
+    const uint8_t* end_;
+};
+
+void Fail(const char* what) {
+    std::fprintf(stderr, "fuzz_connection: %s\n", what);
+    std::abort();
+}
+
+class cFuzzRun {
+public:
+    explicit cFuzzRun(cFuzzOwner& owner) : owner_(owner), link_(owner) { owner_.Attach(link_.conn); }
+
+    void Step(cScript& s) {
+        cSSConnection& conn = link_.conn;
+        switch (s.U8() % kOpCount) {
+            case kInject: {
+                uint8_t flags = s.U8();
+                cSSPacket d = s.Bytes(s.U16() % (cDatagramSocket::kMaxDatagram + 1));
+                if (flags & 1) link_.Inject(d);
+                else link_.InjectPlain(d);
+                break;
+            }
+            case kInjectReliable: {
+                uint32_t id = conn.Reliable().ExpectedId() + s.U8() - 8u;
+                link_.InjectReliable(id, s.Bytes(s.U8()));
+                break;
+            }
+            case kTick: {
+                int n = std::min(1 + 8 * s.U8(), kMaxTicksPerInput - ticks_);
+                ticks_ += n;
+                link_.Tick(n);
+                break;
+            }
+            case kJump: link_.clock.Advance(100u * s.U16()); break;
+            case kSetClock: link_.clock.Set(s.U32()); break;
+            case kConnect: conn.Connect(); break;
+            case kDisconnect: {
+                uint8_t flags = s.U8();
+                conn.Disconnect(flags & 1, flags & 2);
+                link_.ServerForget();
+                break;
+            }
+            // Reliable sends stay within one datagram: a larger one is kept
+            // whole and split again on every resend, and a script with no
+            // ACKs would spend its time there rather than in the receive path.
+            case kSendReliable: {
+                uint8_t type = s.U8();
+                conn.SendReliable(Patterned(type, s.U16() % 503));
+                break;
+            }
+            case kSendPacket: {
+                uint8_t type = s.U8();
+                conn.SendPacket(Patterned(type, s.U16() % 4097));
+                break;
+            }
+            case kKeyResponse: {
+                uint32_t key = s.U32();
+                link_.InjectPlain(core::KeyResponse(key));
+                link_.server.InitCipher(key);
+                break;
+            }
+            case kSwitch: {
+                uint8_t b = s.U8();
+                conn.SwitchJob(cSSConnection::JobIndex((b & 7) % cSSConnection::kJobCount), b & 8);
+                if (b & 16) conn.SetInArena(!conn.InArena());
+                break;
+            }
+            case kPositionValue: {
+                uint16_t v = s.U16();
+                conn.ArenaSettings()[1256] = uint8_t(v);
+                conn.ArenaSettings()[1257] = uint8_t(v >> 8);
+                break;
+            }
+            case kPollNothing: conn.Poll(); break;
+            case kFailOpen: link_.pipe.failOpen = s.U8() & 1; break;
+        }
+        Check();
+    }
+
+private:
+    void Check() {
+        for (const Datagram& d : link_.pipe.toPeer)
+            if (d.size() > 508) Fail("a datagram above 508 bytes was sent");
+        link_.pipe.toPeer.clear();
+        if (link_.conn.Reliable().StoredCount() > cSSReliable::kMaxAhead) Fail("reliable store beyond its window");
+        owner_.CheckInvariants();
+    }
+
+    cFuzzOwner& owner_;
+    cLinkHarness link_;
+    int ticks_ = 0;
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+#ifdef MURMUR_FUZZ_HEAP_BOUND
+    const size_t heapBefore = __sanitizer_get_current_allocated_bytes();
+#endif
+    {
+        std::unique_ptr<cFuzzOwner> owner = MakeFuzzOwner();
+        cFuzzRun run(*owner);
+        cScript script(data, size);
+        while (!script.Done()) {
+            run.Step(script);
+#ifdef MURMUR_FUZZ_HEAP_BOUND
+            if (__sanitizer_get_current_allocated_bytes() > heapBefore + kHeapBound) Fail("heap grew past its bound");
+#endif
+        }
+    }
+    return 0;
+}

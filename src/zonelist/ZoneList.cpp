@@ -1,0 +1,69 @@
+#include "zonelist/ZoneList.h"
+
+#include <algorithm>
+
+void cZoneList::Clear() {
+    zones_.clear();
+    index_.clear();
+}
+
+void cZoneList::Add(const ZoneDat& zone) {
+    zones_.push_back(zone);
+    index_[zone.name] = zones_.size() - 1;
+}
+
+const ZoneDat* cZoneList::Find(const String& name) const {
+    auto it = index_.find(name);
+    return it == index_.end() ? nullptr : &zones_[it->second];
+}
+
+std::vector<const ZoneDat*> cZoneList::SortedByName() const {
+    std::vector<const ZoneDat*> rows;
+    rows.reserve(zones_.size());
+    for (const ZoneDat& zone : zones_) rows.push_back(&zone);
+    std::stable_sort(rows.begin(), rows.end(), [](const ZoneDat* a, const ZoneDat* b) { return a->name < b->name; });
+    return rows;
+}
+
+cZoneChoice cZoneList::Choose(const String& name) const {
+    cZoneChoice choice;
+    const ZoneDat* zone = Find(name);
+    if (!zone) return choice;
+    choice.chosen = true;
+    choice.name = zone->name;
+    choice.address = FormatZoneAddress(zone->address);
+    choice.port = zone->port;
+    return choice;
+}
+
+String FormatZoneAddress(const std::array<uint8_t, 4>& a) {
+    return String::Format("%u.%u.%u.%u", unsigned(a[0]), unsigned(a[1]), unsigned(a[2]), unsigned(a[3]));
+}
+
+String ZoneDetails(const ZoneDat& zone) {
+    // Name and comment are appended rather than formatted: a comment can be
+    // longer than formatting allows, and neither must be read as a format.
+    String text("Zone Name:\r\n\t");
+    text += zone.name;
+    const std::array<uint8_t, 4>& a = zone.address;
+    text += String::Format("\r\nZone IP:\r\n\t%u.%u.%u.%u\r\nZone Port:\r\n\t%u\r\nPopulation:\r\n\t%u\r\nScoring:\r\n\t%s"
+                           "\r\nSubGame:\r\n\t%u\r\nComment:\r\n\t",
+                           unsigned(a[0]), unsigned(a[1]), unsigned(a[2]), unsigned(a[3]), unsigned(zone.port),
+                           unsigned(zone.population), zone.scoring ? "Yes" : "No", unsigned(zone.subgame));
+    text += zone.comment;
+    return text;
+}
+
+bool SplitHostPort(const String& text, String& host, uint16_t& port) {
+    size_t colon = text.Find(':');
+    host = colon == String::npos ? text : text.Substring(0, colon);
+    port = kDirectoryPort;
+    if (host.Empty()) return false;
+    if (colon == String::npos) return true;
+    String digits = text.Substring(colon + 1);
+    if (!digits.IsNumber() || digits.Length() > 5) return false;
+    uint32_t value = digits.ToUInt();
+    if (value < 1 || value > 65535) return false;
+    port = static_cast<uint16_t>(value);
+    return true;
+}

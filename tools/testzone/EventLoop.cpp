@@ -1,0 +1,68 @@
+#include "EventLoop.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+
+namespace {
+
+constexpr uint32_t kTickMs = 10;
+// A command line longer than this is garbage, not a command.
+constexpr size_t kMaxCommandLine = 1u << 20;
+// Datagrams read per wake-up, so a flood cannot starve the tick.
+constexpr size_t kMaxDatagramsPerRound = 256;
+
+}  // namespace
+
+int RunEventLoop(cHost& host, cUdpServer& udp, const Clock& clock, int commandFd) {
+    std::string pending;
+    bool discarding = false;  // inside an over-long line
+    uint32_t nextTick = clock.NowMs() + kTickMs;
+    for (;;) {
+        uint32_t now = clock.NowMs();
+        int32_t wait = int32_t(nextTick - now);
+        pollfd fds[2] = {{udp.Descriptor(), POLLIN, 0}, {commandFd, POLLIN, 0}};
+        int rc = ::poll(fds, 2, wait > 0 ? wait : 0);
+        if (rc < 0 && errno != EINTR) return 1;
+
+        if (rc > 0 && (fds[0].revents & POLLIN))
+            udp.ReadWaiting([&](uint64_t from, const uint8_t* data, size_t n) { host.OnDatagram(from, data, n); },
+                            kMaxDatagramsPerRound);
+
+        if (rc > 0 && (fds[1].revents & (POLLIN | POLLHUP | POLLERR))) {
+            char buf[4096];
+            ssize_t n = ::read(commandFd, buf, sizeof buf);
+            if (n <= 0 && !(n < 0 && errno == EINTR)) {
+                commandFd = -1;  // end of input: keep serving, stop reading
+            } else if (n > 0) {
+                pending.append(buf, size_t(n));
+                size_t start = 0;
+                for (size_t nl; (nl = pending.find('\n', start)) != std::string::npos; start = nl + 1) {
+                    std::string line = pending.substr(start, nl - start);
+                    if (discarding) {
+                        discarding = false;
+                        continue;
+                    }
+                    if (!line.empty() && line.back() == '\r') line.pop_back();
+                    if (line == "quit") return 0;
+                    host.RunCommand(line);
+                }
+                pending.erase(0, start);
+                if (pending.size() > kMaxCommandLine) {
+                    host.Log().Line("error command line longer than %zu bytes ignored", kMaxCommandLine);
+                    pending.clear();
+                    discarding = true;
+                }
+            }
+        }
+
+        now = clock.NowMs();
+        for (int n = 0; int32_t(now - nextTick) >= 0 && n < 10; ++n) {
+            host.Tick();
+            nextTick += kTickMs;
+        }
+        if (int32_t(now - nextTick) >= 0) nextTick = now + kTickMs;  // far behind: do not try to catch up
+    }
+}
