@@ -101,15 +101,7 @@ void BM_Decompress1MiBMap(benchmark::State& state) {
     packed.resize(bound);
     std::vector<uint8_t> out;
     for (auto _ : state) {
-        // The same growth the client uses: three times the compressed size first.
-        size_t capacity = 3 * packed.size();
-        while (true) {
-            out.resize(capacity);
-            uLongf len = capacity;
-            int rc = uncompress(out.data(), &len, packed.data(), packed.size());
-            if (rc != Z_BUF_ERROR) break;
-            capacity = std::max(capacity + packed.size(), capacity * 2);
-        }
+        cMapTools::Decompress(packed.data(), packed.size(), out);
         benchmark::DoNotOptimize(out.data());
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(file.size()));

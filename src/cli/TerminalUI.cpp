@@ -1,5 +1,6 @@
 #include "cli/TerminalUI.h"
 
+#include <algorithm>
 #include <cstring>
 
 static String Escape(uint32_t c) {
@@ -61,9 +62,19 @@ uint32_t cTerminalUI::LineColour(size_t i) const {
     return open_ && i == lines_.size() ? current_.colour : 0x00FFFFFF;
 }
 
-void cTerminalUI::ShowTransfer(const String& text, uint32_t, uint32_t) {
-    std::fputs("\r", err_);
+void cTerminalUI::ShowTransfer(const String& text, uint32_t position, uint32_t range) {
     String shown = Printable(text);
+    if (!errTerminal_) {
+        // A log or a pipe gets a line at every tenth of the way, not one per piece.
+        int tenth = range ? int(uint64_t(std::min(position, range)) * 10 / range) : 10;
+        if (tenth == lastTenth_) return;
+        lastTenth_ = tenth;
+        std::fwrite(shown.c_str(), 1, shown.Length(), err_);
+        std::fputs("\n", err_);
+        std::fflush(err_);
+        return;
+    }
+    std::fputs("\r", err_);
     std::fwrite(shown.c_str(), 1, shown.Length(), err_);
     std::fputs("\x1b[K", err_);
     std::fflush(err_);
@@ -71,6 +82,7 @@ void cTerminalUI::ShowTransfer(const String& text, uint32_t, uint32_t) {
 }
 
 void cTerminalUI::HideTransfer() {
+    lastTenth_ = -1;
     if (!progressShown_) return;
     std::fputs("\r\x1b[K", err_);
     std::fflush(err_);

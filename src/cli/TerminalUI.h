@@ -13,7 +13,9 @@ public:
     // Same bound as the desktop chat view.
     static constexpr size_t kMaxKeptCharacters = 50000;
 
-    cTerminalUI(std::FILE* out, std::FILE* err, bool colour) : out_(out), err_(err), colour_(colour) {}
+    // errTerminal: standard error is a terminal, so progress can rewrite one line.
+    cTerminalUI(std::FILE* out, std::FILE* err, bool colour, bool errTerminal = false)
+        : out_(out), err_(err), colour_(colour), errTerminal_(errTerminal) {}
 
     void AppendText(const String& text, uint32_t colour, uint16_t kind, bool newLine) override;
     size_t LineCount() const override { return lines_.size() + (open_ ? 1 : 0); }
@@ -41,6 +43,8 @@ private:
     std::FILE* out_;
     std::FILE* err_;
     bool colour_;
+    bool errTerminal_;
+    int lastTenth_ = -1;  // progress already reported, in tenths, when not on a terminal
     bool open_ = false;  // a line is being built
     Line current_{};
     String rendered_;   // current line with its escapes

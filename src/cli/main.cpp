@@ -120,7 +120,7 @@ int main(int argc, char** argv) {
 
     bool colour = opt.colour == cCliOptions::Colour::Always ||
                   (opt.colour == cCliOptions::Colour::Auto && isatty(STDOUT_FILENO));
-    cTerminalUI ui(stdout, stderr, colour);
+    cTerminalUI ui(stdout, stderr, colour, isatty(STDERR_FILENO));
     ui.SetRegistrationAnswers(opt.registration, opt.haveRegistration);
     std::FILE* tty = isatty(STDIN_FILENO) ? std::fopen("/dev/tty", "r+") : nullptr;
     ui.SetPromptInput(tty);

@@ -11,7 +11,7 @@ namespace {
 // Offsets and sizes of the record's fields in the file.
 constexpr size_t kVersionAt = 0;
 constexpr size_t kNameAt = 2, kNameSize = 33;
-constexpr size_t kPasswordAt = 35, kPasswordSize = 33;
+constexpr size_t kPasswordAt = 35;
 constexpr size_t kStartArenaAt = 68, kStartArenaSize = 33;
 constexpr size_t kChatsAt = 101, kChatsSize = 201;
 constexpr size_t kAutoCommandsAt = 302, kAutoCommandsSize = 202;

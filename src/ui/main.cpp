@@ -1,0 +1,70 @@
+// murmur: the desktop chat client.
+#include <QApplication>
+#include <cstdio>
+
+#include "config/Config.h"
+#include "platform/ProgramDir.h"
+#include "ui/MainWindow.h"
+#include "ui/StartOptions.h"
+#include "ui/UICore.h"
+#include "ui/UiIds.h"
+
+int main(int argc, char** argv) {
+    const cStartOptions options = ParseStartOptions(argc, argv);
+    if (options.bad) {
+        std::fputs("usage: murmur [--dir DIR] [--zone HOST:PORT] [--name NAME] [--arena NAME] [-mgveron | -mgveroff]\n",
+                   stderr);
+        return 2;
+    }
+    const String directory = ResolveProgramDirectory(options.directory);
+    cConfig config(directory);
+    const String loadedZoneIP = config.ZoneIP(), loadedName = config.Name(), loadedArena = config.StartArena();
+    const uint16_t loadedZonePort = config.ZonePort();
+
+    // The maintenance switches change one flag and end before any window.
+    if (options.mgver != cStartOptions::Switch::None) {
+        config.SetMgVer(options.mgver == cStartOptions::Switch::MgVerOn ? 1 : 0);
+        config.Save();
+        return 0;
+    }
+
+    // Settings from the command line hold for this run; what the user sets in
+    // the dialogs meanwhile is kept.
+    if ((options.hasZone && !(config.SetZoneIP(options.zoneHost) && (config.SetZonePort(options.zonePort), true))) ||
+        (options.hasName && !config.SetName(options.name)) ||
+        (options.hasArena && !config.SetStartArena(options.arena))) {
+        std::fputs("murmur: a value given on the command line is longer than its setting allows\n", stderr);
+        return 2;
+    }
+    auto restoreOverrides = [&] {
+        if (options.hasZone && config.ZoneIP() == options.zoneHost && config.ZonePort() == options.zonePort) {
+            config.SetZoneIP(loadedZoneIP);
+            config.SetZonePort(loadedZonePort);
+        }
+        if (options.hasName && config.Name() == options.name) config.SetName(loadedName);
+        if (options.hasArena && config.StartArena() == options.arena) config.SetStartArena(loadedArena);
+    };
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName("murmur");
+    QApplication::setApplicationDisplayName(ui::kWindowTitle);
+    QApplication::setDesktopFileName("murmur");
+
+    int result = 0;
+    bool save = true;
+    {
+        cUIMain window(config, directory,
+                       [&](cChatUI& ui) { return MakeChatCore(config, ui, directory); });
+        window.show();
+        window.Start(options.hasZone);
+        result = QApplication::exec();
+        save = !window.ExitRequested();
+        // The window (and with it the connection, which says goodbye to the
+        // zone) goes here.
+    }
+    if (save) {
+        restoreOverrides();
+        config.Save();
+    }
+    return save ? result : 0;
+}
