@@ -178,7 +178,8 @@ int main(int argc, char** argv) {
         ui.Flush();
     }
 
-    core.Disconnect();
+    // A link the zone or the user already ended has said its goodbye.
+    if (core.Connection().LinkOpen()) core.Disconnect();
     ui.Flush();
     if (tty) std::fclose(tty);
     if (saved.any) {

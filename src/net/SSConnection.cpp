@@ -17,7 +17,7 @@ const char* const kDropLine = "Incoming transfer larger than 16 MiB dropped.";
 
 cSSConnection::cSSConnection(cSSConnectionOwner& owner, const Clock& clock, std::unique_ptr<cDatagramSocket> socket)
     : owner_(owner), clock_(clock), socket_(std::move(socket)),
-      rng_(static_cast<uint32_t>(std::time(nullptr))) {
+      rng_(std::random_device{}()) {
     jobs_[kResendJob].Switch(true);
     jobs_[kStatsJob].Switch(true);
 }
