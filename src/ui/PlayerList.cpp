@@ -19,7 +19,7 @@ constexpr int kIconGap = 3;
 cPlayerListModel::cPlayerListModel(QObject* parent) : QAbstractListModel(parent) {
     InitUiResources();
     playing_ = QIcon(":/murmur/player_playing.png");
-    spectating_ = QIcon(":/murmur/player_spectating.png");
+    spectating_ = QIcon(":/murmur/player_watching.png");
 }
 
 int cPlayerListModel::rowCount(const QModelIndex& parent) const {
