@@ -19,7 +19,7 @@ cleanup() { [ -n "$demo_pid" ] && kill "$demo_pid" 2>/dev/null || true; }
 trap cleanup EXIT
 if [ -z "$zone" ]; then
     out=$(mktemp)
-    ./build/murmur-testzone --demo --port 0 >"$out" 2>/dev/null &
+    ./build/tools/testzone/murmur-testzone --demo --port 0 >"$out" 2>/dev/null &
     demo_pid=$!
     for _ in $(seq 100); do grep -q '^listening ' "$out" && break; sleep 0.05; done
     zone=$(sed -n 's/^listening //p' "$out" | head -n1)
