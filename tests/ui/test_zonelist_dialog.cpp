@@ -7,6 +7,9 @@
 #include <QLineEdit>
 #include <QNetworkDatagram>
 #include <QPlainTextEdit>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTimer>
@@ -305,6 +308,43 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(directory.disconnects, 1, 5000);
         QVERIFY(!dialog.Link().Connected());
     }
+
+#ifdef MURMUR_TESTZONE_PATH
+    // The same download against murmur-testzone in its directory mode, as
+    // a user would run it: the list filtered by "Min Pop" on the server side.
+    void downloadsFromTheTestDirectory() {
+        QTemporaryDir dir;
+        QFile list(dir.filePath("zones.txt"));
+        QVERIFY(list.open(QIODevice::WriteOnly));
+        list.write("Busy Zone\t127.0.0.1\t5000\t25\t1\t7\tlots of people\n"
+                   "Quiet Zone\t127.0.0.2\t5001\t0\t0\t0\t\n"
+                   "Another\t127.0.0.3\t5002\t3\t0\t2\tsmall\n");
+        list.close();
+        QProcess zone;
+        zone.start(MURMUR_TESTZONE_PATH, {"--directory", list.fileName(), "--port", "0"});
+        QVERIFY(zone.waitForStarted(10000));
+        QString listening;
+        QTRY_VERIFY_WITH_TIMEOUT((listening += QString::fromLatin1(zone.readAllStandardOutput()))
+                                     .contains(QRegularExpression("listening 127\\.0\\.0\\.1:\\d+\\n")),
+                                 10000);
+        const QString port = QRegularExpression("listening 127\\.0\\.0\\.1:(\\d+)").match(listening).captured(1);
+
+        cZoneListDialog dialog;
+        dialog.show();
+        Control<QComboBox>(&dialog, kServerId)->setEditText("127.0.0.1:" + port);
+        Control<QSpinBox>(&dialog, kMinPopId)->setValue(1);
+        auto* rows = Control<QTreeWidget>(&dialog, kListId);
+        Control<QPushButton>(&dialog, kDownloadId)->click();
+        QTRY_COMPARE_WITH_TIMEOUT(rows->topLevelItemCount(), 2, 10000);
+        QCOMPARE(rows->topLevelItem(0)->text(0), QStringLiteral("Another"));
+        QCOMPARE(rows->topLevelItem(1)->text(0), QStringLiteral("Busy Zone"));
+        QCOMPARE(rows->topLevelItem(1)->text(1), QStringLiteral("25"));
+        Click(rows, 1);
+        QVERIFY(Control<QPlainTextEdit>(&dialog, kDetailsId)->toPlainText().contains("lots of people"));
+        zone.write("quit\n");
+        QVERIFY(zone.waitForFinished(10000));
+    }
+#endif
 
     void downloadAgainClearsTheListAndTheDetails() {
         cFakeDirectory directory;
