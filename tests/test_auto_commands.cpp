@@ -113,6 +113,17 @@ TEST_F(AutoCommandTest, NochatWithoutNumberIsNeverSkipped) {
     EXPECT_TRUE(core->State().channelOff[3]);
 }
 
+TEST_F(AutoCommandTest, NochatNumberIsReadAsTheCommandReadsIt) {
+    // A blank before the next "/" (or two after the word) still names the
+    // channel the command toggles, so a re-entry must not flip it back.
+    config.SetAutoCommands("?nochat 3 /?nochat  4");
+    core->RunAutoCommands();
+    EXPECT_EQ(TakeShown(), (std::vector<String>{"Channel 3 is now Disabled.", "Channel 4 is now Disabled."}));
+    core->RunAutoCommands();
+    EXPECT_TRUE(TakeShown().empty());
+    EXPECT_TRUE(core->State().channelOff[3] && core->State().channelOff[4]);
+}
+
 TEST_F(AutoCommandTest, ChannelsAreJoinedFirstWithoutEcho) {
     const struct {
         const char* chats;

@@ -448,7 +448,8 @@ TEST(ConnectionDelivery, NestingBeyondTheLimitIsDropped) {
         {"reliable", [](const cSSPacket& p, uint32_t level) { return core::Reliable(level, p); }},
         {"chunk",
          [](const cSSPacket& p, uint32_t) {
-             cSSPacket c{0x00, 0x09};
+             cSSPacket c(2);
+             c.SetU8(0x09, 1);
              c.Append(p);
              return c;
          }},
@@ -808,6 +809,22 @@ TEST_F(Connection, ConnectOnAnEstablishedLink) {
     auto sent = link.TakeSent();
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].GetU32(2), 0u);
+}
+
+// Every Connect reads the address anew, so a reconnect goes to the zone the
+// settings name by then.
+TEST_F(Connection, ReconnectReadsTheAddressAgain) {
+    cZoneAddress where{"127.0.0.1", 5000};
+    conn.SetAddressSource([&] { return where; });
+    link.Establish();
+    EXPECT_EQ(link.pipe.port, 5000);
+    where = {"127.0.0.2", 6000};
+    link.Inject({0x00, 0x07});
+    link.Tick(1501);
+    EXPECT_EQ(link.pipe.opens, 2);
+    EXPECT_EQ(link.pipe.host, "127.0.0.2");
+    EXPECT_EQ(link.pipe.port, 6000);
+    EXPECT_EQ(owner.status.back(), "Connecting to IP:( 127.0.0.2 ) Port:( 6000 )");
 }
 
 TEST(ConnectionLifetime, DestructionEndsTheLinkQuietly) {

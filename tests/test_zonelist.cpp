@@ -293,7 +293,7 @@ TEST(ZoneListParsing, OddListsNeitherCrashNorHang) {
     cSSPacket truncated{0x01, 9, 8, 7, 6, 0x34, 0x12, 5};  // address, port and half a population
     cSSPacket noTerminator = ListOf({kTwoZones[0]});
     noTerminator.Append(EntryBytes(Zone({4, 3, 2, 1}, 99, 1, 0, 0, "Open", "runs to the end")));
-    noTerminator.Resize(noTerminator.Size() - 1);
+    noTerminator = noTerminator.SubPacket(0, noTerminator.Size() - 1);
 
     struct Case {
         const char* what;

@@ -51,12 +51,11 @@ void cChatCore::RunAutoCommands() {
                     (c == "?nomodmsg" && f.noModMsg) || (c == "?nenter" && f.notifyEnter) ||
                     (c == "?nleave" && f.notifyLeave) || (c == "?ndeath" && f.notifyDeath) ||
                     (c.StartsWith("?away") && f.away) || (c.StartsWith("?log") && IsLogging());
-        if (!skip && c.StartsWith("?nochat")) {
-            String number = c.Substring(8);
-            if (!number.Empty() && number.IsNumber()) {
-                int n = number.ToInt();
-                skip = n >= 1 && n <= 10 && f.channelOff[size_t(n)];
-            }
+        if (!skip && c.StartsWith("?nochat") && c.Length() > 8) {
+            // Read as "?nochat N" reads it, so "?nochat 3 " before a "/" is
+            // skipped too rather than switching channel 3 back on.
+            int n = c.Substring(8).ToInt();
+            skip = n >= 1 && n <= 10 && f.channelOff[size_t(n)];
         }
         if (skip) continue;
         if (!RunClientCommand(c, String())) SendChatLine(c, String(), false);

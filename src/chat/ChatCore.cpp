@@ -9,6 +9,8 @@ cChatCore::cChatCore(cConfig& config, cChatUI& ui, const Clock& clock, std::uniq
       game_(*this, config, directory, machine), connection_(game_, clock, std::move(socket)),
       ignores_(directory) {
     game_.Attach(connection_);
+    // Read at every Connect: a reconnect goes where the settings say now.
+    connection_.SetAddressSource([this] { return cZoneAddress{config_.ZoneIP(), config_.ZonePort()}; });
 }
 
 cChatCore::~cChatCore() {
@@ -17,10 +19,7 @@ cChatCore::~cChatCore() {
     log_.Close();
 }
 
-void cChatCore::Connect() {
-    connection_.SetAddress(cZoneAddress{config_.ZoneIP(), config_.ZonePort()});
-    connection_.Connect();
-}
+void cChatCore::Connect() { connection_.Connect(); }
 
 void cChatCore::Disconnect() { connection_.Disconnect(false, false); }
 

@@ -32,6 +32,7 @@ void cSSConnection::Connect() {
     // encrypted with the old key, which no server can read.
     if (socketLive_) Disconnect(true, false);
     linkOpen_ = true;
+    if (addressSource_) address_ = addressSource_();
     if (!socket_->Open(address_.host, address_.port)) {
         owner_.ShowStatus("Connection Failed, Winsock Error.");
         return;

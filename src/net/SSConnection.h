@@ -5,6 +5,7 @@
 // dispatcher that hands game packets to the game layer.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <random>
 
@@ -53,6 +54,9 @@ public:
     cSSConnection& operator=(const cSSConnection&) = delete;
 
     void SetAddress(const cZoneAddress& address) { address_ = address; }
+    // Where every Connect, the reconnect job's included, reads the address
+    // from; without one the address of SetAddress is used.
+    void SetAddressSource(std::function<cZoneAddress()> source) { addressSource_ = std::move(source); }
     const cZoneAddress& Address() const { return address_; }
     void SeedKeyGenerator(uint32_t seed) { rng_.seed(seed); }
 
@@ -120,6 +124,7 @@ private:
     const Clock& clock_;
     std::unique_ptr<cDatagramSocket> socket_;
     cZoneAddress address_;
+    std::function<cZoneAddress()> addressSource_;
 
     cPingStats ping_;
     uint32_t bwCurrentSend_ = 0, bwCurrentRecv_ = 0, bwHighSend_ = 0, bwHighRecv_ = 0;

@@ -2,6 +2,13 @@
 
 #include <cstring>
 
+void cSSPacket::Append(const uint8_t* bytes, size_t n) {
+    if (n == 0) return;
+    size_t old = data_.size();
+    data_.resize(old + n);
+    std::memcpy(&data_[old], bytes, n);
+}
+
 uint16_t cSSPacket::GetU16(size_t off) const {
     if (off + 2 <= data_.size()) return uint16_t(data_[off] | (data_[off + 1] << 8));
     return GetU8(off);

@@ -48,8 +48,8 @@ public:
     void SetString(const String& text, size_t off, size_t max);
 
     void Assign(const uint8_t* bytes, size_t n) { data_.assign(bytes, bytes + n); }
-    void Append(const uint8_t* bytes, size_t n) { data_.insert(data_.end(), bytes, bytes + n); }
-    void Append(const cSSPacket& o) { data_.insert(data_.end(), o.data_.begin(), o.data_.end()); }
+    void Append(const uint8_t* bytes, size_t n);
+    void Append(const cSSPacket& o) { Append(o.data_.data(), o.data_.size()); }
     void Prepend(const uint8_t* bytes, size_t n) { data_.insert(data_.begin(), bytes, bytes + n); }
     void Prepend(const cSSPacket& o) { data_.insert(data_.begin(), o.data_.begin(), o.data_.end()); }
     // Bytes start .. end-1; an end of 0 or past the size means the size.

@@ -112,6 +112,13 @@ bool cUIMain::eventFilter(QObject* watched, QEvent* event) {
     return QMainWindow::eventFilter(watched, event);
 }
 
+void cUIMain::changeEvent(QEvent* event) {
+    // Coming back to the window (from another program or a closed dialog)
+    // puts the caret in the input box, ready for the next line.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) input_->setFocus();
+    QMainWindow::changeEvent(event);
+}
+
 void cUIMain::Layout(int w, int h) {
     // Every resize starts from where the view stood: at the end it stays at
     // the end, scrolled up it stays put.

@@ -343,6 +343,23 @@ private slots:
         QCOMPARE(f.core->calls.size(), size_t(1));
     }
 
+    void activationFocusesTheInputBox() {
+        cWindowFixture f;
+        f.window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
+        f.window->PlayerList()->setFocus();
+        QVERIFY(!f.window->Input()->hasFocus());
+        // Away to another window and back: the caret is in the input box
+        // again, wherever it was before.
+        QWidget other;
+        other.show();
+        other.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+        f.window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
+        QTRY_VERIFY(f.window->Input()->hasFocus());
+    }
+
     void previewColourFollowsText() {
         cWindowFixture f;
         f.temp.config.SetColor(TeamColor, 0x00123456);
