@@ -37,21 +37,6 @@ const char* const kCliUsage =
     "  \\putfile PATH  send the local file PATH to the zone (*putfile)\n"
     "  \\connect, \\disconnect, \\quit\n";
 
-bool SplitHostPort(const String& text, String& host, std::optional<uint16_t>& port) {
-    size_t colon = text.str().rfind(':');
-    if (colon == std::string::npos) {
-        host = text;
-        return !host.Empty();
-    }
-    host = text.Substring(0, colon);
-    String digits = text.Substring(colon + 1);
-    if (host.Empty() || !digits.IsNumber() || digits.Length() > 5) return false;
-    unsigned long value = std::strtoul(digits.c_str(), nullptr, 10);
-    if (value == 0 || value > 65535) return false;
-    port = static_cast<uint16_t>(value);
-    return true;
-}
-
 cCliOptions ParseCliOptions(int argc, char** argv) {
     cCliOptions o;
     auto need = [&](int& i, const char* option) -> const char* {

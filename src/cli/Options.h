@@ -5,6 +5,7 @@
 
 #include "chat/String.h"
 #include "game/Registration.h"
+#include "platform/HostPort.h"
 
 struct cCliOptions {
     String dir;
@@ -28,6 +29,4 @@ struct cCliOptions {
 };
 
 cCliOptions ParseCliOptions(int argc, char** argv);
-// "HOST:PORT" or "HOST" into its parts; false for a bad port.
-bool SplitHostPort(const String& text, String& host, std::optional<uint16_t>& port);
 extern const char* const kCliUsage;

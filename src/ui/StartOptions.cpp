@@ -1,5 +1,7 @@
 #include "ui/StartOptions.h"
 
+#include "platform/HostPort.h"
+
 #include <cstring>
 #include <vector>
 
@@ -24,15 +26,12 @@ cStartOptions ParseStartOptions(int argc, const char* const* argv) {
             }
             const String value = argv[++i];
             if (arg[2] == 'z') {
-                const size_t colon = value.str().rfind(':');
-                const String digits = colon == std::string::npos ? String() : value.Substring(colon + 1);
-                const unsigned long port = digits.IsNumber() && digits.Length() <= 5 ? digits.ToUInt() : 0;
-                if (colon == 0 || port == 0 || port > 65535) {
+                std::optional<uint16_t> port;
+                if (!SplitHostPort(value, options.zoneHost, port) || !port) {
                     options.bad = true;
                     break;
                 }
-                options.zoneHost = value.Substring(0, colon);
-                options.zonePort = static_cast<uint16_t>(port);
+                options.zonePort = *port;
                 options.hasZone = true;
             } else if (arg[2] == 'n') {
                 options.name = value;

@@ -1,5 +1,7 @@
 #include "zonelist/ZoneList.h"
 
+#include "platform/HostPort.h"
+
 #include <algorithm>
 
 void cZoneList::Clear() {
@@ -55,15 +57,8 @@ String ZoneDetails(const ZoneDat& zone) {
 }
 
 bool SplitHostPort(const String& text, String& host, uint16_t& port) {
-    size_t colon = text.Find(':');
-    host = colon == String::npos ? text : text.Substring(0, colon);
-    port = kDirectoryPort;
-    if (host.Empty()) return false;
-    if (colon == String::npos) return true;
-    String digits = text.Substring(colon + 1);
-    if (!digits.IsNumber() || digits.Length() > 5) return false;
-    uint32_t value = digits.ToUInt();
-    if (value < 1 || value > 65535) return false;
-    port = static_cast<uint16_t>(value);
-    return true;
+    std::optional<uint16_t> given;
+    bool ok = ::SplitHostPort(text, host, given);
+    port = given.value_or(kDirectoryPort);
+    return ok;
 }
