@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "FuzzScript.h"
 #include "FuzzOwner.h"
 #include "support/ConnectionFixture.h"
 
@@ -52,24 +53,6 @@ constexpr int kMaxTicksPerInput = 30'000;
 // reliable store, and what the script's own sends queue.
 constexpr size_t kHeapBound = 64u << 20;
 
-class cScript {
-public:
-    cScript(const uint8_t* data, size_t size) : p_(data), end_(data + size) {}
-    bool Done() const { return p_ >= end_; }
-    uint8_t U8() { return p_ < end_ ? *p_++ : 0; }
-    uint16_t U16() { return uint16_t(U8() | (U8() << 8)); }
-    uint32_t U32() { return uint32_t(U16()) | (uint32_t(U16()) << 16); }
-    cSSPacket Bytes(size_t n) {
-        size_t take = std::min<size_t>(n, size_t(end_ - p_));
-        cSSPacket packet(p_, take);
-        p_ += take;
-        return packet;
-    }
-
-private:
-    const uint8_t* p_;
-    const uint8_t* end_;
-};
 
 void Fail(const char* what) {
     std::fprintf(stderr, "fuzz_connection: %s\n", what);
@@ -80,7 +63,7 @@ class cFuzzRun {
 public:
     explicit cFuzzRun(cFuzzOwner& owner) : owner_(owner), link_(owner) { owner_.Attach(link_.conn); }
 
-    void Step(cScript& s) {
+    void Step(cFuzzScript& s) {
         cSSConnection& conn = link_.conn;
         switch (s.U8() % kOpCount) {
             case kInject: {
@@ -170,7 +153,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     {
         std::unique_ptr<cFuzzOwner> owner = MakeFuzzOwner();
         cFuzzRun run(*owner);
-        cScript script(data, size);
+        cFuzzScript script(data, size);
         while (!script.Done()) {
             run.Step(script);
 #ifdef MURMUR_FUZZ_HEAP_BOUND

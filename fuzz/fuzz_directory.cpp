@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "FuzzScript.h"
 #include "net/SSDirConnection.h"
 #include "support/MemoryLink.h"
 
@@ -29,34 +30,15 @@ public:
     size_t entries = 0, bytes = 0, ends = 0;
 };
 
-class cScript {
-public:
-    cScript(const uint8_t* data, size_t size) : p_(data), end_(data + size) {}
-    bool Done() const { return p_ >= end_; }
-    uint8_t Byte() { return p_ < end_ ? *p_++ : 0; }
-    uint16_t Word() { return uint16_t(Byte() | (Byte() << 8)); }
-    uint32_t Long() { return Word() | (uint32_t(Word()) << 16); }
-    // Up to n bytes of the rest of the input.
-    cSSPacket Bytes(size_t n) {
-        size_t take = std::min<size_t>(n, size_t(end_ - p_));
-        cSSPacket packet(p_, take);
-        p_ += take;
-        return packet;
-    }
-
-private:
-    const uint8_t* p_;
-    const uint8_t* end_;
-};
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    cScript script(data, size);
-    ManualClock clock(script.Word() * 1000u);
+    cFuzzScript script(data, size);
+    ManualClock clock(script.U16() * 1000u);
     cMemoryPipe pipe;
     cScriptOwner owner;
-    owner.minPop = int32_t(int16_t(script.Word())) * 3;
+    owner.minPop = int32_t(int16_t(script.U16())) * 3;
     cSSDirConnection link(owner, clock, std::make_unique<cMemorySocket>(pipe));
     link.SeedKeyGenerator(1);
     cSSCipher server;  // the server's side, so scripted datagrams get past decryption
@@ -68,33 +50,33 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     };
 
     while (!script.Done()) {
-        switch (script.Byte() % 7) {
+        switch (script.U8() % 7) {
             case 0: {  // a datagram from the server
-                bool encrypt = script.Byte() & 1;
-                deliver(script.Bytes(script.Word() % (cDatagramSocket::kMaxDatagram + 1)), encrypt);
+                bool encrypt = script.U8() & 1;
+                deliver(script.Bytes(script.U16() % (cDatagramSocket::kMaxDatagram + 1)), encrypt);
                 break;
             }
             case 5: {  // a fresh link and its key exchange
                 pipe.failOpen = false;
                 link.Connect();
-                uint32_t key = script.Long();
+                uint32_t key = script.U32();
                 server = cSSCipher();
                 deliver(core::KeyResponse(key), false);
                 server.InitCipher(key);
                 break;
             }
             case 6: {  // a reliable packet a little before or after the expected id
-                uint32_t id = link.Reliable().ExpectedId() + uint32_t(script.Byte()) - 8u;
-                cSSPacket payload = script.Bytes(script.Word() % (cDatagramSocket::kMaxDatagram - 5));
+                uint32_t id = link.Reliable().ExpectedId() + uint32_t(script.U8()) - 8u;
+                cSSPacket payload = script.Bytes(script.U16() % (cDatagramSocket::kMaxDatagram - 5));
                 deliver(core::Reliable(id, payload), true);
                 break;
             }
             case 1: {  // a packet already unwrapped, of any size
-                link.Dispatch(script.Bytes(script.Word() * 4u));
+                link.Dispatch(script.Bytes(script.U16() * 4u));
                 break;
             }
             case 2: {  // time passes
-                uint8_t ticks = script.Byte();
+                uint8_t ticks = script.U8();
                 for (int i = 0; i <= ticks % 64; ++i) {
                     clock.Advance(10u + (ticks & 0xC0u) * 40u);
                     link.Tick();
@@ -102,12 +84,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 break;
             }
             case 3: {
-                pipe.failOpen = script.Byte() & 1;
+                pipe.failOpen = script.U8() & 1;
                 link.Connect();
                 break;
             }
             default: {
-                uint8_t how = script.Byte();
+                uint8_t how = script.U8();
                 link.Disconnect(how & 1, how & 2);
                 break;
             }

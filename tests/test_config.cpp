@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "support/FileSizeCap.h"
 #include "config/Config.h"
 #include "config/File.h"
 
@@ -473,27 +474,6 @@ TEST(ConfigFile, FileIsPrivateToItsOwner) {
     EXPECT_EQ(st.st_mode & 07777, 0600u);
 }
 
-// Caps the size of files this process may write, as a full disk would;
-// this holds for root as well.
-class FileSizeCap {
-public:
-    explicit FileSizeCap(rlim_t bytes) {
-        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        ::getrlimit(RLIMIT_FSIZE, &old_);
-        struct rlimit capped = old_;
-        capped.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &capped);
-    }
-    ~FileSizeCap() {
-        ::setrlimit(RLIMIT_FSIZE, &old_);
-        std::signal(SIGXFSZ, oldHandler_);
-    }
-
-private:
-    struct rlimit old_{};
-    void (*oldHandler_)(int) = nullptr;
-};
-
 TEST(ConfigSave, FailedSaveKeepsTheOldFile) {
     TempDir dir;
     cConfig config(dir.Dir());
@@ -503,7 +483,7 @@ TEST(ConfigSave, FailedSaveKeepsTheOldFile) {
 
     ASSERT_TRUE(config.SetName("Changed"));
     {
-        FileSizeCap cap(100);
+        cFileSizeCap cap(100);
         EXPECT_FALSE(config.Save());
     }
     EXPECT_EQ(ReadAll(dir.File("Murmur2BE.cfg")), old);

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "support/ChatFixture.h"
+#include "support/FileSizeCap.h"
 #include "support/ConnectionFixture.h"  // readable String in failure messages
 
 namespace chattest {
@@ -56,28 +57,7 @@ inline std::vector<std::string> DirectoryEntries(const std::string& dir) {
     return out;
 }
 
-// Caps the size of files this process may write, as a full disk would; it
-// holds for root as well, where permission tricks do not.
-class cFileSizeCap {
-public:
-    explicit cFileSizeCap(rlim_t bytes) {
-        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        ::getrlimit(RLIMIT_FSIZE, &old_);
-        struct rlimit capped = old_;
-        capped.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &capped);
-    }
-    ~cFileSizeCap() {
-        ::setrlimit(RLIMIT_FSIZE, &old_);
-        std::signal(SIGXFSZ, oldHandler_);
-    }
-    cFileSizeCap(const cFileSizeCap&) = delete;
-    cFileSizeCap& operator=(const cFileSizeCap&) = delete;
-
-private:
-    struct rlimit old_{};
-    void (*oldHandler_)(int) = nullptr;
-};
+using ::cFileSizeCap;
 
 // Local time is UTC while this lives, so the fixture's fixed wall clock
 // (1700000000: 2023-11-14 22:13:20 UTC) reads the same on every machine.
