@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "chat/String.h"
+#include "platform/String.h"
 
 namespace {
 

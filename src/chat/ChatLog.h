@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "chat/String.h"
+#include "platform/String.h"
 
 class cChatLog {
 public:

@@ -5,7 +5,7 @@
 // it; the terminal client leaves the desktop-only calls as they are here.
 #include <cstdint>
 
-#include "chat/String.h"
+#include "platform/String.h"
 #include "game/Registration.h"
 
 class cChatUI {

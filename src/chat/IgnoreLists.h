@@ -4,7 +4,7 @@
 // stand.
 #include <map>
 
-#include "chat/String.h"
+#include "platform/String.h"
 
 class cIgnoreLists {
 public:

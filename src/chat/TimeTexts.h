@@ -3,7 +3,7 @@
 // auto-commands, and the time stamp in front of chat lines.
 #include <ctime>
 
-#include "chat/String.h"
+#include "platform/String.h"
 
 String DateText(const std::tm& local);   // "(MM-dd-yy)"
 String TimeText(const std::tm& local);   // "[HH-mm]"

@@ -1,6 +1,6 @@
 #pragma once
 // Reads lines from a descriptor without blocking the event loop.
-#include "chat/String.h"
+#include "platform/String.h"
 
 class cLineReader {
 public:

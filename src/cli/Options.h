@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "chat/String.h"
+#include "platform/String.h"
 #include "game/Registration.h"
 #include "platform/HostPort.h"
 

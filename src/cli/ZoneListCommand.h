@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "chat/String.h"
+#include "platform/String.h"
 
 // Prints one zone per line to out (name, address:port, population, comment),
 // sorted by name, and returns 0; returns 1 with a message on err when the host

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "chat/String.h"
+#include "platform/String.h"
 
 // Text colour of a chat line by its kind; kinds above 9 use ClientColor.
 enum ColorSlot {

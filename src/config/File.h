@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "chat/String.h"
+#include "platform/String.h"
 
 class cFile {
 public:

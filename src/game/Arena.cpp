@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "chat/Roster.h"
+#include "game/Roster.h"
 #include "game/ArenaName.h"
 #include "game/GameClient.h"
 

@@ -2,7 +2,7 @@
 // Arena names: a numeric name picks a public arena by number.
 #include <cstdint>
 
-#include "chat/String.h"
+#include "platform/String.h"
 
 // Not empty, and its first blank-separated word is made of digits only; a
 // name of blanks alone counts as numeric (value 0).

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "chat/Roster.h"
+#include "game/Roster.h"
 #include "config/File.h"
 #include "game/GameClient.h"
 #include "platform/ProgramDir.h"

@@ -1,6 +1,6 @@
 #include "game/GameClient.h"
 
-#include "chat/Roster.h"
+#include "game/Roster.h"
 
 namespace {
 constexpr uint16_t kClientKind = 10;

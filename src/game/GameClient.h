@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "chat/String.h"
+#include "platform/String.h"
 #include "config/Config.h"
 #include "game/GameEvents.h"
 #include "game/MapTools.h"

@@ -2,7 +2,7 @@
 // What the game packet handlers report to the chat layer.
 #include <cstdint>
 
-#include "chat/String.h"
+#include "platform/String.h"
 #include "game/Registration.h"
 
 class cGameEvents {

@@ -1,5 +1,5 @@
 // The login packet and the zone's answer to it.
-#include "chat/Roster.h"
+#include "game/Roster.h"
 #include "game/GameClient.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // The registration form a new player fills when a zone asks for it.
 #include <cstdint>
 
-#include "chat/String.h"
+#include "platform/String.h"
 
 struct cRegistrationForm {
     String email;     // at most 63 characters, required by the form

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "chat/String.h"
+#include "platform/String.h"
 
 class cSSPacket {
 public:

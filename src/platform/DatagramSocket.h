@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "chat/String.h"
+#include "platform/String.h"
 
 class cSSPacket;
 

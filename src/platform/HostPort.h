@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "chat/String.h"
+#include "platform/String.h"
 
 // false for an empty host or a port that is not 1..65535; port stays empty
 // when none was given.

@@ -2,7 +2,7 @@
 // Facts about this machine that the login and the registration form carry.
 #include <cstdint>
 
-#include "chat/String.h"
+#include "platform/String.h"
 
 struct cMachineInfo {
     uint32_t volumeSerial = 0;   // before the >0x7FFFFFFF rule

@@ -1,6 +1,6 @@
 #pragma once
 // Where the configuration, lists, received files, "Maps/" and "Logs/" live.
-#include "chat/String.h"
+#include "platform/String.h"
 
 // Picks the program directory, always with a trailing '/':
 // an explicit directory (from --dir) wins, then $MURMUR_DIR, then the

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "chat/String.h"
+#include "platform/String.h"
 
 struct cLinkRun {
     size_t start;

@@ -6,7 +6,7 @@
 #include <QTextCharFormat>
 #include <cstdint>
 
-#include "chat/String.h"
+#include "platform/String.h"
 
 class QUrl;
 

@@ -1,7 +1,7 @@
 #pragma once
 // The file choosers of "Send File" and "Recieve File": full path, or empty
 // when cancelled. Both start in the program directory.
-#include "chat/String.h"
+#include "platform/String.h"
 
 class QWidget;
 

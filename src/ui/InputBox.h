@@ -4,8 +4,8 @@
 // history, the remote partners and the multi-line paste buffer.
 #include <QLineEdit>
 
-#include "chat/String.h"
-#include "ui/InputLogic.h"
+#include "platform/String.h"
+#include "chat/InputLogic.h"
 
 class cConfig;
 

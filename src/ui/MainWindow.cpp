@@ -11,7 +11,7 @@
 #include <QSocketNotifier>
 #include <QUrl>
 
-#include "chat/Roster.h"
+#include "game/Roster.h"
 #include "config/Config.h"
 #include "platform/ProgramDir.h"
 #include "ui/AboutDialog.h"

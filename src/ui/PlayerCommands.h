@@ -2,7 +2,7 @@
 // What each item of the player list's context menu sends. Qt-free.
 #include <vector>
 
-#include "chat/String.h"
+#include "platform/String.h"
 
 struct cPlayerCommandLine {
     String line;

@@ -5,7 +5,7 @@
 #include <QMenu>
 #include <QPainter>
 
-#include "chat/Roster.h"
+#include "game/Roster.h"
 #include "ui/PlayerCommands.h"
 #include "ui/QtText.h"
 #include "ui/UiIds.h"

@@ -7,8 +7,8 @@
 #include <QStyledItemDelegate>
 #include <QTreeView>
 
-#include "chat/String.h"
-#include "ui/PlayerRows.h"
+#include "platform/String.h"
+#include "chat/PlayerRows.h"
 
 struct USERDATA;
 class QMenu;

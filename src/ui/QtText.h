@@ -3,7 +3,7 @@
 #include <QColor>
 #include <QString>
 
-#include "chat/String.h"
+#include "platform/String.h"
 
 // The program's text is 8-bit (Windows-1252 in the zones); Latin-1 keeps
 // every byte and round-trips.

@@ -2,7 +2,7 @@
 // The desktop client's command line. Qt-free.
 #include <cstdint>
 
-#include "chat/String.h"
+#include "platform/String.h"
 
 struct cStartOptions {
     enum class Switch { None, MgVerOn, MgVerOff };

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "chat/String.h"
-#include "ui/InputLogic.h"
+#include "platform/String.h"
+#include "chat/InputLogic.h"
 
 class cChatUI;
 class cConfig;

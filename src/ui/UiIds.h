@@ -132,9 +132,6 @@ enum PlayerMenuId : int {
 };
 
 // Player list colours (0x00BBGGRR).
-inline constexpr uint32_t kHeadingColour = 0x00FFFFFF;
-inline constexpr uint32_t kOwnFreqColour = 0x0000FFFF;
-inline constexpr uint32_t kOtherFreqColour = 0x00FFA0A0;
 inline constexpr uint32_t kListDefaultTextColour = 0x00FF9632;
 
 }  // namespace ui

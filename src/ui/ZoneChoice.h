@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "chat/String.h"
+#include "platform/String.h"
 
 class QWidget;
 

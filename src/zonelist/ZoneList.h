@@ -8,7 +8,7 @@
 #include <map>
 #include <vector>
 
-#include "chat/String.h"
+#include "platform/String.h"
 #include "net/SSDirConnection.h"
 
 // What the user took from the zone list: the zone's name, dotted address and port.

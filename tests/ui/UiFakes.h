@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "chat/ChatUI.h"
-#include "chat/Roster.h"
+#include "game/Roster.h"
 #include "config/Config.h"
 #include "ui/UICore.h"
 

@@ -4,7 +4,7 @@
 
 #include "UiFakes.h"
 #include "config/Config.h"
-#include "ui/InputLogic.h"
+#include "chat/InputLogic.h"
 
 namespace {
 

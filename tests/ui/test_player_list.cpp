@@ -6,7 +6,7 @@
 #include "UiFakes.h"
 #include "ui/PlayerCommands.h"
 #include "ui/PlayerList.h"
-#include "ui/PlayerRows.h"
+#include "chat/PlayerRows.h"
 #include "ui/UiIds.h"
 
 namespace {
@@ -35,9 +35,9 @@ private slots:
         rows.AddPlayer("Me", 1, false);
         rows.AddPlayer("Amy", 0, true);
         QCOMPARE(Shown(rows), (QStringList{"Channel:    1    (1)", "Me", "Channel:    0    (2)", "Amy", "zed"}));
-        QCOMPARE(rows.Row(1).colour, ui::kOwnFreqColour);
-        QCOMPARE(rows.Row(3).colour, ui::kOtherFreqColour);
-        QCOMPARE(rows.Row(0).colour, ui::kHeadingColour);
+        QCOMPARE(rows.Row(1).colour, kOwnFreqColour);
+        QCOMPARE(rows.Row(3).colour, kOtherFreqColour);
+        QCOMPARE(rows.Row(0).colour, kHeadingColour);
         QVERIFY(rows.Row(3).spectator);
         QVERIFY(!rows.Row(4).spectator);
     }
@@ -72,11 +72,11 @@ private slots:
         rows.AddPlayer("x", 1, false);
         QVERIFY(rows.ChangeFreq("x", 0));
         QCOMPARE(Shown(rows), (QStringList{"Channel:    0    (2)", "Me", "x"}));
-        QCOMPARE(rows.Row(2).colour, ui::kOwnFreqColour);
+        QCOMPARE(rows.Row(2).colour, kOwnFreqColour);
         // The own player changing frequency recolours everyone.
         QVERIFY(rows.ChangeFreq("Me", 5));
         QCOMPARE(Shown(rows), (QStringList{"Channel:    5    (1)", "Me", "Channel:    0    (1)", "x"}));
-        QCOMPARE(rows.Row(3).colour, ui::kOtherFreqColour);
+        QCOMPARE(rows.Row(3).colour, kOtherFreqColour);
         QCOMPARE(rows.OwnFreq(), 5u);
         // An unknown name changes nothing and leaves no empty heading.
         QVERIFY(!rows.ChangeFreq("nobody", 8));

@@ -1,4 +1,4 @@
-#include "ui/InputLogic.h"
+#include "chat/InputLogic.h"
 
 #include <algorithm>
 

@@ -4,7 +4,7 @@
 #include <map>
 #include <memory>
 
-#include "chat/String.h"
+#include "platform/String.h"
 
 struct USERDATA {
     uint16_t id = 0;

@@ -1,4 +1,4 @@
-#include "chat/String.h"
+#include "platform/String.h"
 
 #include <climits>
 #include <cstdarg>

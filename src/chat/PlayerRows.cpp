@@ -1,8 +1,6 @@
-#include "ui/PlayerRows.h"
+#include "chat/PlayerRows.h"
 
 #include <algorithm>
-
-#include "ui/UiIds.h"
 
 // "Channel: % 4u": the blank flag means nothing for an unsigned number, so
 // the field is the frequency right-aligned in four places.
@@ -15,7 +13,7 @@ String cPlayerRows::DisplayText(size_t i) const {
 }
 
 uint32_t cPlayerRows::PlayerColour(uint32_t freq) const {
-    return freq == ownFreq_ ? ui::kOwnFreqColour : ui::kOtherFreqColour;
+    return freq == ownFreq_ ? kOwnFreqColour : kOtherFreqColour;
 }
 
 int cPlayerRows::FindPlayer(const String& name) const {
@@ -36,7 +34,7 @@ void cPlayerRows::EnsureHeading(uint32_t freq) {
     cPlayerRow heading;
     heading.text = HeadingText(freq);
     heading.freq = freq;
-    heading.colour = ui::kHeadingColour;
+    heading.colour = kHeadingColour;
     heading.heading = true;
     rows_.push_back(heading);
 }

@@ -5,7 +5,12 @@
 #include <cstdint>
 #include <vector>
 
-#include "chat/String.h"
+#include "platform/String.h"
+
+// Row colours, 0x00BBGGRR: headings white, the own frequency yellow, the others light blue.
+inline constexpr uint32_t kHeadingColour = 0x00FFFFFF;
+inline constexpr uint32_t kOwnFreqColour = 0x0000FFFF;
+inline constexpr uint32_t kOtherFreqColour = 0x00FFA0A0;
 
 struct cPlayerRow {
     String text;            // the player's name or the heading text

@@ -6,7 +6,7 @@
 #include <deque>
 #include <vector>
 
-#include "chat/String.h"
+#include "platform/String.h"
 
 // Typed lines, newest first, at most 20. Position 0 means not browsing.
 class cInputHistory {
