@@ -104,15 +104,17 @@ TEST_F(ChatLogTest, TimeStampAndMessageShareOneHtmlLine) {
 }
 
 TEST_F(ChatLogTest, LogBufferCopiesTheViewFirst) {
-    ui.viewLines = {
-        {"", TestColour(ClientColor), kClient, true},
-        {"[22:13] first", TestColour(ArenaColor), kArena, true},
-        {"plain", TestColour(PublicColor), kPublic, true},
-    };
+    core->AddLine("", kClient, true);
+    config.SetTimeStamps(1);
+    core->ShowChat("first", kArena, 0xFFFF);
+    config.SetTimeStamps(0);
+    core->AddLine("plain", kPublic, true);
+    ui.Reset();
     EXPECT_EQ(Run("?logbuffer buf"), (std::vector<String>{"Logging Buffer to File: buf", "Logging Started on File: buf",
                                                            kUseLogOff.c_str()}));
     core->ShowChat("after", kArena, 0xFFFF);
-    EXPECT_EQ(LogFile("buf.htm"), kHead + Line(kClientHex, "") + Line(kClientHex, chattest::kStamp) +
+    EXPECT_EQ(LogFile("buf.htm"), kHead + Line(kClientHex, "Connecting to IP:( 127.0.0.1 ) Port:( 5000 )") +
+                                      Line(kClientHex, "") + Line(kClientHex, chattest::kStamp) +
                                       Line(kArenaHex, "first", false) + Line(kPublicHex, "plain") +
                                       Line(kClientHex, "Logging Buffer to File: buf") +
                                       Line(kClientHex, "Logging Started on File: buf") + Line(kClientHex, kUseLogOff) +
@@ -124,7 +126,8 @@ TEST_F(ChatLogTest, LogBufferWithTimeStampsOn) {
     core->ShowChat("first", kArena, 0xFFFF);
     Run("?logbuffer buf");
     const std::string stamp = Line(kClientHex, chattest::kStamp);
-    EXPECT_EQ(LogFile("buf.htm"), kHead + stamp + Line(kArenaHex, "first", false) + stamp +
+    EXPECT_EQ(LogFile("buf.htm"), kHead + Line(kClientHex, "Connecting to IP:( 127.0.0.1 ) Port:( 5000 )") + stamp +
+                                      Line(kArenaHex, "first", false) + stamp +
                                       Line(kClientHex, "Logging Buffer to File: buf", false) + stamp +
                                       Line(kClientHex, "Logging Started on File: buf", false) + stamp +
                                       Line(kClientHex, kUseLogOff, false));

@@ -29,13 +29,22 @@ uint32_t cChatCore::KindColour(uint16_t kind) const { return config_.Color(kind 
 
 void cChatCore::AddLine(const String& text, uint16_t kind, bool newLine) {
     uint32_t colour = KindColour(kind);
-    if (config_.TimeStamps() && !stamping_) {
-        stamping_ = true;
-        AddLine(StampText(LocalTime(WallClock())), kClient, true);
-        stamping_ = false;
-        newLine = false;
+    if (config_.TimeStamps()) {
+        // Every piece starts a line of its own behind its time stamp.
+        String stamp = StampText(LocalTime(WallClock()));
+        uint32_t stampColour = KindColour(kClient);
+        if (log_.IsOpen()) {
+            log_.WriteLine(stamp, stampColour, true);
+            log_.WriteLine(text, colour, false);
+        }
+        lines_.Add(stamp, stampColour, text, colour, kind);
+        ui_.AppendText(stamp, stampColour, kClient, true);
+        ui_.AppendText(text, colour, kind, false);
+        return;
     }
     if (log_.IsOpen()) log_.WriteLine(text, colour, newLine);
+    if (newLine) lines_.Add(String(), 0, text, colour, kind);
+    else lines_.Continue(text, colour, kind);
     ui_.AppendText(text, colour, kind, newLine);
 }
 
@@ -254,15 +263,13 @@ void cChatCore::StartLogging(const String& fileName, const String& title, bool w
         return;
     }
     if (!log_.Open(directory_ + String("Logs/") + fileName, title) || !withBuffer) return;
-    uint32_t client = config_.Color(ClientColor);
-    for (size_t i = 0, n = ui_.LineCount(); i < n; ++i) {
-        String text = ui_.LineText(i);
-        uint32_t colour = ui_.LineColour(i);
-        if (text.Length() >= 8 && text[0] == '[' && text[3] == ':' && text[6] == ']') {
-            log_.WriteLine(text.Substring(0, 8), client, true);
-            log_.WriteLine(text.Substring(8), colour, false);
+    for (size_t i = 0, n = lines_.Size(); i < n; ++i) {
+        const cChatLine& line = lines_[i];
+        if (!line.stamp.Empty()) {
+            log_.WriteLine(line.stamp, line.stampColour, true);
+            log_.WriteLine(line.text, line.colour, false);
         } else {
-            log_.WriteLine(text, colour, true);
+            log_.WriteLine(line.text, line.colour, true);
         }
     }
 }

@@ -13,6 +13,7 @@
 #include "chat/ChatLog.h"
 #include "chat/ChatUI.h"
 #include "chat/IgnoreLists.h"
+#include "chat/LineStore.h"
 #include "game/Roster.h"
 #include "platform/String.h"
 #include "config/Config.h"
@@ -48,6 +49,8 @@ public:
     // The chat view's add-line path: colour by kind, time stamp, HTML log.
     void AddLine(const String& text, uint16_t kind, bool newLine);
     uint32_t KindColour(uint16_t kind) const;
+    // Every line shown, bounded; the views draw it and "?logbuffer" copies it.
+    const cLineStore& Lines() const { return lines_; }
 
     // --- outgoing
     // The Enter path of a typed line: client command first, else chat with echo.
@@ -133,7 +136,7 @@ private:
     Flags flags_;
     cIgnoreLists ignores_;
     cChatLog log_;
-    bool stamping_ = false;
+    cLineStore lines_;
     // Last away reply per sender, so two clients that are both away do not
     // answer each other's replies for ever.
     std::map<String, uint32_t> lastAwayReply_;

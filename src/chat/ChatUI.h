@@ -16,11 +16,6 @@ public:
     // slot), written the time stamp and the HTML log; the view only shows it.
     // newLine: the text starts a new line; otherwise it continues the last one.
     virtual void AppendText(const String& text, uint32_t colour, uint16_t kind, bool newLine) = 0;
-    // The lines the view holds now, oldest first, for "?logbuffer": whole
-    // lines as shown (a time stamp included), each with its message colour.
-    virtual size_t LineCount() const { return 0; }
-    virtual String LineText(size_t) const { return String(); }
-    virtual uint32_t LineColour(size_t) const { return 0x00FFFFFF; }
 
     // Input box: a ":name:" prefix to keep among the recent remote partners.
     virtual void AddReplyTarget(const String&) {}

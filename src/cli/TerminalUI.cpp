@@ -39,27 +39,7 @@ void cTerminalUI::Flush() {
     std::fwrite(rendered_.c_str(), 1, rendered_.Length(), out_);
     std::fputs(colour_ ? "\x1b[0m\n" : "\n", out_);
     std::fflush(out_);
-    Keep(current_);
     open_ = false;
-}
-
-void cTerminalUI::Keep(const Line& line) {
-    lines_.push_back(line);
-    keptCharacters_ += line.text.Length() + 2;
-    while (keptCharacters_ > kMaxKeptCharacters && lines_.size() > 1) {
-        keptCharacters_ -= lines_.front().text.Length() + 2;
-        lines_.pop_front();
-    }
-}
-
-String cTerminalUI::LineText(size_t i) const {
-    if (i < lines_.size()) return lines_[i].text;
-    return open_ && i == lines_.size() ? current_.text : String();
-}
-
-uint32_t cTerminalUI::LineColour(size_t i) const {
-    if (i < lines_.size()) return lines_[i].colour;
-    return open_ && i == lines_.size() ? current_.colour : 0x00FFFFFF;
 }
 
 void cTerminalUI::ShowTransfer(const String& text, uint32_t position, uint32_t range) {

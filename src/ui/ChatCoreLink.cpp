@@ -33,6 +33,7 @@ public:
     void ToggleTempIgnore(const String& name) override { core_.ToggleTempIgnore(name); }
     void TogglePermIgnore(const String& name) override { core_.TogglePermIgnore(name); }
     const USERDATA* PlayerByName(const String& name) const override { return core_.PlayerByName(name); }
+    const cLineStore& Lines() const override { return core_.Lines(); }
 
 private:
     // Declared before the core, which keeps references to both.

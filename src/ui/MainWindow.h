@@ -38,9 +38,9 @@ public:
 
     // --- cChatUI
     void AppendText(const String& text, uint32_t colour, uint16_t kind, bool newLine) override;
-    size_t LineCount() const override;
-    String LineText(size_t line) const override;
-    uint32_t LineColour(size_t line) const override;
+    size_t LineCount() const;
+    String LineText(size_t line) const;
+    uint32_t LineColour(size_t line) const;
     void AddReplyTarget(const String& prefix) override;
     bool IsActive() const override { return active_; }
     void Flash() override;

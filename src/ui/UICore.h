@@ -8,6 +8,7 @@
 #include "chat/InputLogic.h"
 
 class cChatUI;
+class cLineStore;
 class cConfig;
 struct USERDATA;
 
@@ -34,6 +35,8 @@ public:
     virtual void TogglePermIgnore(const String& name) = 0;
     // nullptr when no player of that name (any letter case) is in the arena.
     virtual const USERDATA* PlayerByName(const String& name) const = 0;
+    // Every line shown so far, bounded.
+    virtual const cLineStore& Lines() const = 0;
 };
 
 // The real chat core over a UDP socket, with the machine's clock.

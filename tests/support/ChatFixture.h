@@ -33,9 +33,6 @@ public:
         if (newLine || viewLines.empty()) viewLines.push_back({text, colour, kind, newLine});
         else { viewLines.back().text.Append(text); viewLines.back().colour = colour; }
     }
-    size_t LineCount() const override { return viewLines.size(); }
-    String LineText(size_t i) const override { return viewLines[i].text; }
-    uint32_t LineColour(size_t i) const override { return viewLines[i].colour; }
     void AddReplyTarget(const String& t) override { replyTargets.push_back(t); }
     bool IsActive() const override { return active; }
     void Flash() override { ++flashes; }

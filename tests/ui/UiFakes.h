@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "chat/ChatUI.h"
+#include "chat/LineStore.h"
 #include "game/Roster.h"
 #include "config/Config.h"
 #include "ui/UICore.h"
@@ -44,7 +45,10 @@ public:
     void Poll() override { ++polls; }
     int SocketDescriptor() override { return fd; }
     void AddLine(const String& text, uint16_t kind, bool newLine) override {
-        ui_.AppendText(text, config_.Color(kind < 10 ? kind : 10), kind, newLine);
+        const uint32_t colour = config_.Color(kind < 10 ? kind : 10);
+        if (newLine) lines.Add(String(), 0, text, colour, kind);
+        else lines.Continue(text, colour, kind);
+        ui_.AppendText(text, colour, kind, newLine);
     }
     void ShowClientLine(const String& text) override {
         calls.push_back({"show", text, ""});
@@ -66,8 +70,10 @@ public:
         auto it = players.find(name.ToLower());
         return it == players.end() ? nullptr : &it->second;
     }
+    const cLineStore& Lines() const override { return lines; }
 
     std::vector<Call> calls;
+    cLineStore lines;
     std::map<String, USERDATA> players;  // by lowercase name
     int connects = 0, disconnects = 0, ticks = 0, polls = 0;
     int fd = -1, nextFd = -1;
