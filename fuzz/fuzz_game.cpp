@@ -58,6 +58,7 @@ const char* const kNames[] = {
     "",        ".",          "..",        "../x",     "../../mfz-esc", "../../../mfz-esc", "/tmp/mfz-esc",
     "a/b",     "a\\b",       "news.txt",  "m.lvl",    "Maps",          "Logs",             "abcdefghijklmnop",
     "..\\x",   "ignore.txt", "Murmur2BE.cfg", "x.lvl", "./m.lvl",      "Maps/m.lvl",
+    "moderate.txt", "IGNORE.TXT", "new\nline", "esc\x1b[2J",
 };
 constexpr size_t kNameCount = sizeof kNames / sizeof kNames[0];
 
@@ -188,6 +189,18 @@ public:
         core_->Connect();
     }
 
+    // Most inputs start logged in, so the handlers are reached; the others
+    // play against a link whose key exchange and login are still to come.
+    void Begin(cScript& s) {
+        if (s.U8() & 1) return;
+        cSSConnection& conn = core_->Connection();
+        conn.Dispatch(core::KeyResponse(0));
+        cSSPacket accepted(20);
+        accepted.SetU8(0x0A, 0);
+        conn.Dispatch(accepted);
+        pipe_.toPeer.clear();
+    }
+
     void Step(cScript& s) {
         cSSConnection& conn = core_->Connection();
         switch (s.U8() % kOpCount) {
@@ -299,6 +312,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     {
         cRun run(box);
         cScript script(data, size);
+        run.Begin(script);
         while (!script.Done()) run.Step(script);
     }
     box.Check();

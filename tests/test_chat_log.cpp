@@ -113,7 +113,7 @@ TEST_F(ChatLogTest, LogBufferCopiesTheViewFirst) {
     EXPECT_EQ(Run("?logbuffer buf"), (std::vector<String>{"Logging Buffer to File: buf", "Logging Started on File: buf",
                                                            kUseLogOff.c_str()}));
     core->ShowChat("after", kArena, 0xFFFF);
-    EXPECT_EQ(LogFile("buf.htm"), kHead + Line(kClientHex, "Connecting to IP:( 127.0.0.1 ) Port:( 5000 )") +
+    EXPECT_EQ(LogFile("buf.htm"), kHead + Line(kClientHex, "Connecting to IP:( 127.0.0.1 ) Port:( 5000 )") + Line(kClientHex, "Login Successfull.") +
                                       Line(kClientHex, "") + Line(kClientHex, chattest::kStamp) +
                                       Line(kArenaHex, "first", false) + Line(kPublicHex, "plain") +
                                       Line(kClientHex, "Logging Buffer to File: buf") +
@@ -126,7 +126,7 @@ TEST_F(ChatLogTest, LogBufferWithTimeStampsOn) {
     core->ShowChat("first", kArena, 0xFFFF);
     Run("?logbuffer buf");
     const std::string stamp = Line(kClientHex, chattest::kStamp);
-    EXPECT_EQ(LogFile("buf.htm"), kHead + Line(kClientHex, "Connecting to IP:( 127.0.0.1 ) Port:( 5000 )") + stamp +
+    EXPECT_EQ(LogFile("buf.htm"), kHead + Line(kClientHex, "Connecting to IP:( 127.0.0.1 ) Port:( 5000 )") + Line(kClientHex, "Login Successfull.") + stamp +
                                       Line(kArenaHex, "first", false) + stamp +
                                       Line(kClientHex, "Logging Buffer to File: buf", false) + stamp +
                                       Line(kClientHex, "Logging Started on File: buf", false) + stamp +

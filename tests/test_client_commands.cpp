@@ -159,6 +159,8 @@ TEST_F(ClientCommandTest, UnmatchedLinesGoToTheZoneAsPublicChat) {
     for (const Step& s : kSession) {
         if (s.handled || *s.line == '\0') continue;
         SCOPED_TRACE(s.line);
+        // Typed lines leave at a pace: one interval apart, each goes at once.
+        clock.Advance(cOutgoingQueue::kIntervalMs);
         core->SubmitLine(s.line, "");
         EXPECT_EQ(SentChats(), (std::vector<cSentChat>{{2, 0, s.line}}));
     }

@@ -510,15 +510,37 @@ TEST_F(Connection, MeaninglessCorePacketsAreIgnored) {
 }
 
 TEST_F(Connection, PollNeedsAnOpenLink) {
-    link.pipe.fromPeer.push_back({0x07, 1});
+    link.pipe.fromPeer.push_back(core::SyncRequest(7, 0, 0).Bytes());
     conn.Poll();
-    EXPECT_TRUE(owner.game.empty());
+    EXPECT_TRUE(link.TakeSent().empty());
     EXPECT_EQ(link.pipe.fromPeer.size(), 1u) << "nothing is read";
     conn.Connect();
+    link.TakeSent();
     conn.Poll();
-    EXPECT_EQ(owner.game.size(), 1u);
+    auto sent = link.TakeSent();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_TRUE(IsCore(sent[0], core::kSyncResponse)) << "read and answered";
     conn.Poll();  // nothing waiting: an empty datagram, ignored
-    EXPECT_EQ(owner.game.size(), 1u);
+    EXPECT_TRUE(link.TakeSent().empty());
+}
+
+// A zone's game packets count only once this link's key response has
+// arrived: before it, anyone could send plain datagrams to the client's port.
+TEST_F(Connection, GamePacketsBeforeTheKeyResponseAreDropped) {
+    conn.Connect();
+    link.TakeSent();
+    link.InjectPlain(cSSPacket{0x07, 2, 0});
+    link.InjectPlain(core::Reliable(0, cSSPacket{0x10, 'x'}));
+    link.InjectPlain(Cluster({cSSPacket{0x0A, 0}, cSSPacket{0x07, 2}}));
+    EXPECT_TRUE(owner.game.empty());
+    EXPECT_EQ(owner.keyExchanges, 0);
+    link.AnswerKey();
+    EXPECT_EQ(owner.keyExchanges, 1);
+    link.InjectReliable(0, cSSPacket{0x07, 'a'});
+    ASSERT_EQ(owner.game.size(), 1u) << "the link works once the key is in, its reliable ids from 0";
+    // A second key response (here in plain text, key 0) is ignored: no second login.
+    link.InjectPlain(core::KeyResponse(0));
+    EXPECT_EQ(owner.keyExchanges, 1);
 }
 
 // --- Resend -----------------------------------------------------------------
@@ -737,10 +759,10 @@ TEST_F(Connection, ServerDisconnectThenReconnect) {
     ASSERT_EQ(raw.size(), 1u);
     EXPECT_TRUE(IsKeyRequest(raw[0])) << "a fresh plain key request";
 
-    // Before the key response the zone's datagrams are read in plain text.
+    // Before the key response the zone's datagrams are read in plain text,
+    // but only core packets count: the game packet is dropped.
     link.InjectPlain(Cluster({cSSPacket{0x07, 'p'}}));
-    ASSERT_EQ(owner.game.size(), 1u);
-    EXPECT_EQ(owner.game[0], (cSSPacket{0x07, 'p'}));
+    EXPECT_TRUE(owner.game.empty());
 
     link.AnswerKey(0x0BADF00D);
     conn.SendReliable(cSSPacket{0x07, 3});
@@ -748,7 +770,7 @@ TEST_F(Connection, ServerDisconnectThenReconnect) {
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0], core::Reliable(0, cSSPacket{0x07, 3})) << "ids start again at 0";
     link.InjectReliable(0, cSSPacket{0x07, 'q'});
-    EXPECT_EQ(owner.game.size(), 2u) << "and so do the zone's";
+    EXPECT_EQ(owner.game.size(), 1u) << "and so do the zone's";
 }
 
 // A zone that never answers gets a fresh plain key request every 1501 ticks,

@@ -108,7 +108,7 @@ TEST(LargeReliable, PeerReceivesALargeReliablePacketAndWhatFollows) {
         cRecordingOwner clientOwner, peerOwner;
         cLinkHarness client(clientOwner), peer(peerOwner);
         client.Establish();
-        peer.conn.Connect();
+        peer.Establish();  // the test hands it decrypted datagrams and takes its ACKs decrypted
         client.conn.SwitchJob(cSSConnection::kStreamJob, true);
 
         const cSSPacket big = Patterned(0x07, size);
@@ -117,7 +117,7 @@ TEST(LargeReliable, PeerReceivesALargeReliablePacketAndWhatFollows) {
         for (int tick = 0; tick < 300; ++tick) {
             client.Tick();
             for (const cSSPacket& d : client.TakeSent()) peer.conn.Dispatch(d);
-            for (const cSSPacket& d : peer.TakeRaw()) client.Inject(d);  // the peer's ACKs
+            for (const cSSPacket& d : peer.TakeSent()) client.Inject(d);  // the peer's ACKs
         }
         ASSERT_EQ(peerOwner.game.size(), 2u);
         // Chunk pieces leave at once, so order holds; a streamed packet is

@@ -8,8 +8,7 @@ class RosterPackets : public GameFixture {
 protected:
     void SetUp() override {
         Establish();
-        SentDatagrams();
-        ui.Reset();
+        LogIn();
     }
     static cSSPacket Two(const cSSPacket& a, const cSSPacket& b) {
         cSSPacket p = a;

@@ -21,7 +21,16 @@ cChatCore::~cChatCore() {
 
 void cChatCore::Connect() { connection_.Connect(); }
 
-void cChatCore::Disconnect() { connection_.Disconnect(false, false); }
+void cChatCore::Disconnect() {
+    // Lines the user queued are not carried over to a link made later.
+    FlushOutgoing();
+    connection_.Disconnect(false, false);
+}
+
+void cChatCore::Tick() {
+    connection_.Tick();
+    PumpOutgoing();
+}
 
 std::time_t cChatCore::WallClock() const { return wallClock_ ? wallClock_() : std::time(nullptr); }
 

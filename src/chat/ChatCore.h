@@ -14,6 +14,7 @@
 #include "chat/ChatUI.h"
 #include "chat/IgnoreLists.h"
 #include "chat/LineStore.h"
+#include "chat/OutgoingQueue.h"
 #include "game/Roster.h"
 #include "platform/String.h"
 #include "config/Config.h"
@@ -37,7 +38,7 @@ public:
     // --- the link (the address is read from the configuration at each Connect)
     void Connect();
     void Disconnect();  // the user's disconnect: not quiet, no reconnect
-    void Tick() { connection_.Tick(); }
+    void Tick();
     void Poll() { connection_.Poll(); }
     cSSConnection& Connection() { return connection_; }
     cGameClient& Game() { return game_; }
@@ -55,7 +56,15 @@ public:
     // --- outgoing
     // The Enter path of a typed line: client command first, else chat with echo.
     void SubmitLine(const String& line, const String& selectedName);
+    // Sends at once: auto-commands and replies the protocol requires.
     void SendChatLine(const String& line, const String& selectedName, bool echo);
+    // The user's lines (typed, pasted, from menus) leave through the paced
+    // queue; a line given while not in an arena is handled at once (and
+    // dropped, as such lines are).
+    void QueueChatLine(const String& line, const String& selectedName, bool echo);
+    size_t OutgoingWaiting() const { return outgoing_.Waiting(); }
+    // Empties the queue ("N waiting lines dropped."); returns how many.
+    size_t FlushOutgoing();
     bool RunClientCommand(const String& line, const String& selectedName);
     uint16_t PlayerIdByName(const String& name) const;
     void GetFile(const String& path);
@@ -118,6 +127,9 @@ public:
     static constexpr uint32_t kAwayReplyIntervalMs = 60000;
 
 private:
+    void PumpOutgoing();  // the tick's part: sends what is due, reports drops
+    void SendDueLines();
+    void ReportWaiting();
     void SendAwayReply(uint16_t kind, uint16_t sender, const String& remoteName);
     void ShowLine(const String& line, uint16_t kind) { AddLine(line, kind, true); }
     void Say(const String& line) { ShowChat(line, kClient, kNoPlayer); }
@@ -137,6 +149,9 @@ private:
     cIgnoreLists ignores_;
     cChatLog log_;
     cLineStore lines_;
+    cOutgoingQueue outgoing_;
+    size_t outgoingDropped_ = 0;  // past the bound since the last report
+    size_t outgoingShown_ = 0;    // the count the front end shows
     // Last away reply per sender, so two clients that are both away do not
     // answer each other's replies for ever.
     std::map<String, uint32_t> lastAwayReply_;

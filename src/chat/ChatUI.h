@@ -33,6 +33,9 @@ public:
     virtual void ListClear() {}
     virtual void ListSetTitle(const String&) {}
 
+    // Lines waiting in the outgoing queue (0: none wait any more).
+    virtual void ShowOutgoingWaiting(size_t) {}
+
     // Status bar transfer progress.
     virtual void ShowTransfer(const String&, uint32_t /*position*/, uint32_t /*range*/) {}
     virtual void HideTransfer() {}

@@ -32,7 +32,7 @@ bool cIgnoreLists::SavePerm() const {
         text.Append(entry.first);
         text.Append("\r\n");
     }
-    return cFile::WriteAtomically(directory_ + String("ignore.txt"), text.c_str(), text.Length(), 0644);
+    return cFile::WriteAtomically(directory_ + String(kIgnoreFileName), text.c_str(), text.Length(), 0644);
 }
 
 String cIgnoreLists::Listing(const char* heading, const NameSet& names) {

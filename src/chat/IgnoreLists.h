@@ -4,6 +4,7 @@
 // stand.
 #include <map>
 
+#include "platform/ProgramDir.h"
 #include "platform/String.h"
 
 class cIgnoreLists {
@@ -19,8 +20,8 @@ public:
     String ListTemp() const { return Listing("Temp Ignores:  ", temp_); }
     String ListPerm() const { return Listing("Perm Ignores:  ", perm_); }
     String ListModerators() const { return Listing("Zone Moderators:  ", moderators_); }
-    void LoadPerm() { Load("ignore.txt", perm_); }
-    void LoadModerators() { Load("moderate.txt", moderators_); }
+    void LoadPerm() { Load(kIgnoreFileName, perm_); }
+    void LoadModerators() { Load(kModeratorFileName, moderators_); }
     // Rewrites "ignore.txt" whole; false when it could not be written.
     bool SavePerm() const;
 

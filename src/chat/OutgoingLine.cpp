@@ -4,7 +4,50 @@
 
 void cChatCore::SubmitLine(const String& line, const String& selectedName) {
     if (line.Empty()) return;
-    if (!RunClientCommand(line, selectedName)) SendChatLine(line, selectedName, true);
+    if (!RunClientCommand(line, selectedName)) QueueChatLine(line, selectedName, true);
+}
+
+void cChatCore::QueueChatLine(const String& line, const String& selectedName, bool echo) {
+    if (ownPlayerId_ == kNoPlayer && outgoing_.Waiting() == 0) {
+        SendChatLine(line, selectedName, echo);
+        return;
+    }
+    if (!outgoing_.Push({line, selectedName, echo})) ++outgoingDropped_;
+    // Drops are counted here and reported once, by the next tick: a paste
+    // past the bound gets one line, not one per line dropped.
+    SendDueLines();
+}
+
+void cChatCore::SendDueLines() {
+    // Lines wait while the client is between arenas (a reconnect, "?go")
+    // and go on once it is back in one.
+    cOutgoingQueue::Item item;
+    while (ownPlayerId_ != kNoPlayer && outgoing_.TakeDue(clock_.NowMs(), item))
+        SendChatLine(item.line, item.selectedName, item.echo);
+    ReportWaiting();
+}
+
+void cChatCore::PumpOutgoing() {
+    SendDueLines();
+    if (outgoingDropped_ > 0) {
+        Say(String::Format("%zu lines dropped: at most %zu lines wait to be sent.", outgoingDropped_,
+                           cOutgoingQueue::kMaxWaiting));
+        outgoingDropped_ = 0;
+    }
+}
+
+void cChatCore::ReportWaiting() {
+    if (outgoing_.Waiting() != outgoingShown_) {
+        outgoingShown_ = outgoing_.Waiting();
+        ui_.ShowOutgoingWaiting(outgoingShown_);
+    }
+}
+
+size_t cChatCore::FlushOutgoing() {
+    size_t n = outgoing_.Clear();
+    if (n > 0) Say(String::Format("%zu waiting lines dropped.", n));
+    ReportWaiting();
+    return n;
 }
 
 void cChatCore::SendChatLine(const String& input, const String& selectedName, bool echo) {

@@ -35,6 +35,7 @@ const char* const kCliUsage =
     "  \\select NAME   the player that \"/text\" private messages go to\n"
     "  \\getfile PATH  ask the zone for a server file (*getfile) and save it to PATH\n"
     "  \\putfile PATH  send the local file PATH to the zone (*putfile)\n"
+    "  \\flush         drop the typed lines still waiting to be sent\n"
     "  \\connect, \\disconnect, \\quit\n";
 
 cCliOptions ParseCliOptions(int argc, char** argv) {

@@ -42,6 +42,21 @@ void cTerminalUI::Flush() {
     open_ = false;
 }
 
+void cTerminalUI::ShowOutgoingWaiting(size_t waiting) {
+    // On a terminal one status line is rewritten; a log or a pipe gets a line
+    // when lines start to wait and when the last one has gone.
+    if (errTerminal_ && !progressShown_) {
+        if (waiting) std::fprintf(err_, "\r%zu lines waiting to be sent (\\flush drops them)\x1b[K", waiting);
+        else std::fputs("\r\x1b[K", err_);
+        std::fflush(err_);
+    } else if (!errTerminal_ && (waitingShown_ == 0) != (waiting == 0)) {
+        if (waiting) std::fprintf(err_, "%zu lines waiting to be sent (\\flush drops them)\n", waiting);
+        else std::fputs("No more lines waiting to be sent.\n", err_);
+        std::fflush(err_);
+    }
+    waitingShown_ = waiting;
+}
+
 void cTerminalUI::ShowTransfer(const String& text, uint32_t position, uint32_t range) {
     String shown = Printable(text);
     if (!errTerminal_) {

@@ -14,6 +14,7 @@ public:
         : out_(out), err_(err), colour_(colour), errTerminal_(errTerminal) {}
 
     void AppendText(const String& text, uint32_t colour, uint16_t kind, bool newLine) override;
+    void ShowOutgoingWaiting(size_t waiting) override;
     void ShowTransfer(const String& text, uint32_t position, uint32_t range) override;
     void HideTransfer() override;
     bool AskRegistration(cRegistrationForm& form) override;
@@ -41,6 +42,7 @@ private:
     Line current_{};
     String rendered_;   // current line with its escapes
     bool progressShown_ = false;
+    size_t waitingShown_ = 0;  // lines waiting when last reported
     cRegistrationForm answers_;
     bool haveAnswers_ = false;
     std::FILE* prompt_ = nullptr;

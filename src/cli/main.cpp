@@ -41,6 +41,8 @@ void LocalCommand(const String& line, cChatCore& core, String& selected, bool& q
         core.GetFile(line.Substring(9));
     } else if (line.StartsWith("\\putfile ")) {
         core.PutFile(line.Substring(9));
+    } else if (line == "\\flush") {
+        core.FlushOutgoing();
     } else if (line == "\\connect") {
         core.Connect();
     } else if (line == "\\disconnect") {
@@ -49,7 +51,7 @@ void LocalCommand(const String& line, cChatCore& core, String& selected, bool& q
         quit = true;
     } else {
         std::fprintf(err, "Unknown murmur-cli command; known: \\select NAME, \\getfile PATH, \\putfile PATH, "
-                          "\\connect, \\disconnect, \\quit.\n");
+                          "\\flush, \\connect, \\disconnect, \\quit.\n");
     }
 }
 
@@ -73,6 +75,7 @@ int main(int argc, char** argv) {
     if (opt.zones) return RunZoneListCommand(opt.zonesHost, opt.zonesPort, opt.minPop, 10000, stdout, stderr);
 
     String dir = ResolveProgramDirectory(opt.dir);
+    RemoveStaleTemporaryFiles(dir);
     EnsureDirectory(dir + String("Maps"));
     EnsureDirectory(dir + String("Logs"));
     cConfig config(dir);

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/ProgramDir.h"
 #include "platform/String.h"
 
 // Text colour of a chat line by its kind; kinds above 9 use ClientColor.
@@ -31,7 +32,7 @@ public:
     static constexpr uint16_t kVersion = 272;
 
     // directory ends with '/'; the file is directory + fileName. Loads at once.
-    explicit cConfig(const String& directory, const String& fileName = "Murmur2BE.cfg");
+    explicit cConfig(const String& directory, const String& fileName = kConfigFileName);
 
     // A missing file gives defaults and true; an unreadable or short file
     // gives defaults and false; a foreign or damaged one gives defaults.

@@ -1,6 +1,7 @@
 #include "config/File.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -91,8 +92,22 @@ static void SyncDirectoryOf(const std::string& path) {
 
 bool cFile::WriteAtomically(const String& path, const void* data, size_t count, mode_t mode) {
     if (path.Empty()) return false;
-    std::string temp = path.str() + ".XXXXXX";
-    int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    // The temporary file is locked while it exists, so the clean-up at start
+    // can tell a save that is running from one a killed process left behind.
+    // Should the clean-up have removed it before the lock was taken, it is
+    // made again.
+    std::string temp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 3 && fd < 0; ++attempt) {
+        temp = path.str() + ".XXXXXX";
+        fd = ::mkostemp(temp.data(), O_CLOEXEC);
+        if (fd < 0) return false;
+        struct stat st;
+        if (::flock(fd, LOCK_EX) != 0 || ::fstat(fd, &st) != 0 || st.st_nlink == 0) {
+            ::close(fd);
+            fd = -1;
+        }
+    }
     if (fd < 0) return false;
 
     FILE* fp = ::fchmod(fd, mode) == 0 ? ::fdopen(fd, "wb") : nullptr;

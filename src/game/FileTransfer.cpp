@@ -1,6 +1,8 @@
 // Server files: files the zone sends (its news among them) and files it asks
 // for. A name that comes from the zone is a plain file name inside the
-// program directory; only a path the user chose may point elsewhere.
+// program directory, and never one of the client's own files (the
+// configuration holds the password; the lists are the user's); only a path
+// the user chose may point elsewhere.
 #include <cstdio>
 #include <vector>
 
@@ -16,7 +18,7 @@ void cGameClient::OnFile(const cSSPacket& p) {
     if (!pendingDownload_.Empty()) {
         target = pendingDownload_;
         pendingDownload_.Clear();
-    } else if (IsPlainFileName(name)) {
+    } else if (IsPlainFileName(name) && !IsClientOwnFile(name)) {
         target = directory_ + name;
     }
     const uint8_t* body = p.Data() + std::min<size_t>(17, p.Size());
@@ -35,7 +37,7 @@ void cGameClient::SendFile(const String& localName, const String& serverName) {
     if (!pendingUpload_.Empty()) {
         source = pendingUpload_;
         pendingUpload_.Clear();
-    } else if (IsPlainFileName(localName)) {
+    } else if (IsPlainFileName(localName) && !IsClientOwnFile(localName)) {
         source = directory_ + localName;
     }
     // "r+b": a file that cannot be written to cannot be sent either.

@@ -22,12 +22,24 @@ void cGameClient::ShowTransfer(const String& text, uint32_t position, uint32_t r
 
 void cGameClient::HideTransfer() { events_.HideTransfer(); }
 
-void cGameClient::OnLinkEnded() { events_.ClearPlayers(); }
+void cGameClient::OnKeyExchanged() {
+    loginSent_ = loggedIn_ = false;
+    SendLogin(false);
+}
+
+void cGameClient::OnLinkEnded() {
+    loginSent_ = loggedIn_ = false;
+    events_.ClearPlayers();
+}
 
 void cGameClient::OnGamePacket(const cSSPacket& p) {
+    const uint8_t type = p.GetU8(0);
+    // A login response counts only as the answer to this link's login, and
+    // everything else only once a login has been accepted.
+    if (type == 0x0A ? !loginSent_ : !loggedIn_) return;
     // One handler per game type; the types not listed have handlers that do
     // nothing, or are dropped by the connection before they get here.
-    switch (p.GetU8(0)) {
+    switch (type) {
         case 0x01: OnPlayerId(p); break;
         case 0x02: OnArenaJoined(p); break;
         case 0x03: OnPlayerEntering(p); break;

@@ -25,7 +25,7 @@ public:
     void ShowStatus(const String& line) override;
     void ShowTransfer(const String& text, uint32_t position, uint32_t range) override;
     void HideTransfer() override;
-    void OnKeyExchanged() override { SendLogin(false); }
+    void OnKeyExchanged() override;
     void OnLinkEnded() override;
     void OnGamePacket(const cSSPacket& packet) override;
     void OnPositionDue() override { SendPosition(8192, 8192); }
@@ -68,6 +68,7 @@ public:
     const String& PendingDownload() const { return pendingDownload_; }
     const String& PendingUpload() const { return pendingUpload_; }
 
+    bool LoggedIn() const { return loggedIn_; }
     const cMapTiles& Tiles() const { return tiles_; }
     cMapTiles& Tiles() { return tiles_; }
     const String& Directory() const { return directory_; }
@@ -87,5 +88,9 @@ private:
     cMachineInfo machine_;
     cSSConnection* conn_ = nullptr;
     cMapTiles tiles_;
+    // This link's login went out, and a login response of this link accepted
+    // it: until then a zone's game packets are not ours to act on.
+    bool loginSent_ = false;
+    bool loggedIn_ = false;
     String pendingDownload_, pendingUpload_;
 };

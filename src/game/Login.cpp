@@ -59,6 +59,7 @@ void cGameClient::SendLogin(bool newUser) {
     uint32_t t = conn_->GetClock().NowMs();
     p.SetU32((t ^ 0xAAAAAAAAu) * 0x5F346Du + 0x5ABCDEFu, 85);
     conn_->SendReliable(std::move(p));
+    loginSent_ = true;
 }
 
 void cGameClient::OnLoginResponse(const cSSPacket& p) {
@@ -77,6 +78,7 @@ void cGameClient::OnLoginResponse(const cSSPacket& p) {
         conn_->Disconnect(false, false);
         return;
     }
+    loggedIn_ = true;
     if (code == 1) SendLogin(true);
     SendArenaEntry(config_.StartArena());
 }

@@ -62,6 +62,7 @@ void cSSConnection::Disconnect(bool quiet, bool reconnect) {
     jobs_[kResendJob].Switch(false);
     jobs_[kStreamJob].Switch(false);
     cipher_.Disable();
+    keyExchanged_ = false;
     inArena_ = false;
     mapRequested_ = false;
     bwCurrentSend_ = bwCurrentRecv_ = bwHighSend_ = bwHighRecv_ = 0;
@@ -136,14 +137,21 @@ void cSSConnection::Dispatch(const cSSPacket& packet, int depth) {
         }
         return;
     }
-    if (HasGameHandler(type)) owner_.OnGamePacket(packet);
+    // Until this link's key response has arrived, nothing but core packets
+    // counts: anyone can send plain datagrams to our port.
+    if (keyExchanged_ && HasGameHandler(type)) owner_.OnGamePacket(packet);
 }
 
 void cSSConnection::OnKeyResponse(const cSSPacket& packet) {
     // A second key response on the same link (a duplicated datagram) was
     // decrypted with the key in use and holds garbage: re-keying with it
-    // would leave the link unreadable.
-    if (cipher_.Enabled()) return;
+    // would leave the link unreadable, and a second login would follow.
+    if (keyExchanged_) return;
+    keyExchanged_ = true;
+    // Reliable packets that came in plain before the key belong to no
+    // session of ours (their payloads were dropped): the zone's ids start at
+    // 0 from here, whatever a stranger sent first.
+    reliable_.ResetIncoming();
     cipher_.InitCipher(packet.GetU32(2));
     jobs_[kResendJob].Switch(true);
     if (reconnectForKeyOnly_) jobs_[kReconnectJob].Switch(false);

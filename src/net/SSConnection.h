@@ -90,6 +90,8 @@ public:
     bool MapRequested() const { return mapRequested_; }
     void SetMapRequested(bool on) { mapRequested_ = on; }
     bool Encrypted() const { return cipher_.Enabled(); }
+    // The key response of the current link has arrived.
+    bool KeyExchanged() const { return keyExchanged_; }
 
     std::array<uint8_t, kArenaSettingsSize>& ArenaSettings() { return settings_; }
     const std::array<uint8_t, kArenaSettingsSize>& ArenaSettings() const { return settings_; }
@@ -136,6 +138,7 @@ private:
     bool linkOpen_ = false;
     bool socketLive_ = false;  // a socket of the current link is open
     bool mapRequested_ = false;
+    bool keyExchanged_ = false;
 
     std::array<cJob, kJobCount> jobs_{};
     uint32_t packetsSent_ = 0, packetsReceived_ = 0;

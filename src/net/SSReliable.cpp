@@ -56,6 +56,12 @@ cSSPacket cSSReliable::TakeNext() {
     return p;
 }
 
+void cSSReliable::ResetIncoming() {
+    incoming_.clear();
+    incomingBytes_ = 0;
+    nextExpected_ = 0;
+}
+
 void cSSReliable::Reset() {
     outgoing_.clear();
     incoming_.clear();

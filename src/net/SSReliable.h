@@ -40,6 +40,9 @@ public:
     cSSPacket TakeNext();
 
     void Reset();
+    // Forgets what came in (stored packets, the expected id), keeps what is
+    // waiting to be acknowledged.
+    void ResetIncoming();
 
     uint32_t NextOutgoingId() const { return nextOut_; }
     size_t OutstandingCount() const { return outgoing_.size(); }

@@ -1,8 +1,12 @@
 #include "platform/ProgramDir.h"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <string>
@@ -68,8 +72,56 @@ String ResolveProgramDirectory(const String& explicitDir) {
 bool IsPlainFileName(const String& name) {
     if (name.Empty() || name == "." || name == "..") return false;
     for (size_t i = 0; i < name.Length(); ++i) {
-        char c = name[i];
-        if (c == '/' || c == '\\' || c == '\0') return false;
+        unsigned char c = static_cast<unsigned char>(name[i]);
+        if (c == '/' || c == '\\' || c < 0x20 || c == 0x7F) return false;
     }
     return true;
+}
+
+namespace {
+
+const char* const kOwnFiles[] = {kConfigFileName, kIgnoreFileName, kModeratorFileName, kDesktopSettingsFileName};
+const char* const kOwnFolders[] = {"Maps", "Logs"};
+
+}  // namespace
+
+bool IsTemporaryFileOf(const String& candidate, const String& name) {
+    constexpr size_t kSuffix = 7;  // "." and the six characters mkstemp fills in
+    if (candidate.Length() != name.Length() + kSuffix) return false;
+    if (!String(candidate.Substring(0, name.Length())).EqualsNoCase(name) || candidate[name.Length()] != '.')
+        return false;
+    for (size_t i = name.Length() + 1; i < candidate.Length(); ++i)
+        if (!std::isalnum(static_cast<unsigned char>(candidate[i]))) return false;
+    return true;
+}
+
+bool IsClientOwnFile(const String& name) {
+    for (const char* own : kOwnFiles)
+        if (name.EqualsNoCase(own) || IsTemporaryFileOf(name, own)) return true;
+    for (const char* folder : kOwnFolders)
+        if (name.EqualsNoCase(folder)) return true;
+    return false;
+}
+
+int RemoveStaleTemporaryFiles(const String& dir) {
+    DIR* d = ::opendir(dir.c_str());
+    if (!d) return 0;
+    int removed = 0;
+    while (dirent* entry = ::readdir(d)) {
+        String name(entry->d_name);
+        bool stale = false;
+        for (const char* own : kOwnFiles) stale = stale || IsTemporaryFileOf(name, own);
+        if (!stale) continue;
+        std::string path = dir.str() + entry->d_name;
+        int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+        if (fd < 0) continue;
+        struct stat st;
+        // A save in progress holds its lock until the rename is done.
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+            ::unlink(path.c_str()) == 0)
+            ++removed;
+        ::close(fd);
+    }
+    ::closedir(d);
+    return removed;
 }

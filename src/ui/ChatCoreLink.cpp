@@ -26,8 +26,9 @@ public:
         return core_.RunClientCommand(line, selectedName);
     }
     void SendChatLine(const String& line, const String& selectedName, bool echo) override {
-        core_.SendChatLine(line, selectedName, echo);
+        core_.QueueChatLine(line, selectedName, echo);
     }
+    void FlushOutgoing() override { core_.FlushOutgoing(); }
     void GetFile(const String& path) override { core_.GetFile(path); }
     void PutFile(const String& path) override { core_.PutFile(path); }
     void ToggleTempIgnore(const String& name) override { core_.ToggleTempIgnore(name); }

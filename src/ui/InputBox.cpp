@@ -77,6 +77,11 @@ void cUIInput::keyPressEvent(QKeyEvent* event) {
         event->accept();
         return;
     }
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        emit FlushWanted();
+        event->accept();
+        return;
+    }
     QLineEdit::keyPressEvent(event);
 }
 

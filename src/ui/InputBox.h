@@ -39,6 +39,8 @@ public:
 signals:
     // After a paste, from the keyboard or the context menu.
     void Pasted();
+    // Escape: the lines waiting to be sent are to be dropped.
+    void FlushWanted();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -68,6 +68,7 @@ cUIMain::cUIMain(cConfig& config, const String& directory, const CoreFactory& ma
 
     connect(chatView_, &cUIChatView::FocusInputWanted, this, [this] { input_->setFocus(); });
     connect(input_, &cUIInput::Pasted, this, &cUIMain::SubmitPaste);
+    connect(input_, &cUIInput::FlushWanted, this, [this] { core_->FlushOutgoing(); });
     connect(playerList_, &cUIUserList::PlayerMenuWanted, this, &cUIMain::ShowPlayerMenu);
     connect(qApp, &QGuiApplication::applicationStateChanged, this,
             [this](Qt::ApplicationState state) { active_ = state == Qt::ApplicationActive; });
@@ -372,7 +373,15 @@ void cUIMain::ListSetOwnPlayer(const String& name, uint16_t freq) { playerList_-
 void cUIMain::ListClear() { playerList_->Clear(); }
 void cUIMain::ListSetTitle(const String& text) { playerList_->SetTitle(text); }
 
+void cUIMain::ShowOutgoingWaiting(size_t waiting) {
+    outgoingWaiting_ = waiting;
+    // A running transfer keeps the status bar; the count shows again after it.
+    if (transferShown_) return;
+    statusBar_->SetText(waiting ? QString("%1 lines waiting to be sent (Esc drops them)").arg(waiting) : QString());
+}
+
 void cUIMain::ShowTransfer(const String& text, uint32_t position, uint32_t range) {
+    transferShown_ = true;
     statusBar_->SetText(ToQt(text));
     statusBar_->ShowProgress(true);
     statusBar_->SetRange(static_cast<int>(std::min<uint32_t>(range, INT32_MAX)));
@@ -380,8 +389,9 @@ void cUIMain::ShowTransfer(const String& text, uint32_t position, uint32_t range
 }
 
 void cUIMain::HideTransfer() {
+    transferShown_ = false;
     statusBar_->ShowProgress(false);
-    statusBar_->SetText(QString());
+    ShowOutgoingWaiting(outgoingWaiting_);
 }
 
 bool cUIMain::AskRegistration(cRegistrationForm& form) {

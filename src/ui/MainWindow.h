@@ -51,6 +51,7 @@ public:
     void ListSetOwnPlayer(const String& name, uint16_t freq) override;
     void ListClear() override;
     void ListSetTitle(const String& text) override;
+    void ShowOutgoingWaiting(size_t waiting) override;
     void ShowTransfer(const String& text, uint32_t position, uint32_t range) override;
     void HideTransfer() override;
     bool AskRegistration(cRegistrationForm& form) override;
@@ -109,6 +110,8 @@ private:
     bool active_ = true;
     bool atBottom_ = true;
     bool exitRequested_ = false;
+    bool transferShown_ = false;
+    size_t outgoingWaiting_ = 0;
     FileChooser chooseToSend_, chooseToReceive_;
     ZoneChooser zoneChooser_;
 };

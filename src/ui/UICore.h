@@ -29,6 +29,8 @@ public:
     // Enter in the input box: a client command, else chat with echo.
     virtual void SubmitLine(const String& line, const String& selectedName) = 0;
 
+    // Drops the user's lines still waiting to be sent.
+    virtual void FlushOutgoing() = 0;
     virtual void GetFile(const String& path) = 0;
     virtual void PutFile(const String& path) = 0;
     virtual void ToggleTempIgnore(const String& name) = 0;

@@ -17,6 +17,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const String directory = ResolveProgramDirectory(options.directory);
+    RemoveStaleTemporaryFiles(directory);
     cConfig config(directory);
     const String loadedZoneIP = config.ZoneIP(), loadedName = config.Name(), loadedArena = config.StartArena();
     const uint16_t loadedZonePort = config.ZonePort();

@@ -53,6 +53,7 @@ public:
         transfers.push_back(String::Format("%s|%u|%u", t.c_str(), p, r));
     }
     void HideTransfer() override { ++hides; }
+    void ShowOutgoingWaiting(size_t n) override { waiting.push_back(n); }
     bool AskRegistration(cRegistrationForm& form) override {
         ++registrationAsked;
         if (!registrationSubmit) return false;
@@ -73,6 +74,7 @@ public:
     std::vector<String> replyTargets;
     std::vector<String> listOps;
     std::vector<String> transfers;
+    std::vector<size_t> waiting;
     String title;
     bool active = true;
     int flashes = 0;
@@ -123,6 +125,16 @@ protected:
         serverOutId = 0;
         Feed(core::KeyResponse(key));
         serverCipher.InitCipher(key);
+    }
+
+    // The zone accepts the login (code 0): game packets count from here on.
+    // What the answer shows and sends is cleared.
+    void LogIn() {
+        cSSPacket response(36);
+        response.SetU8(0x0A, 0);
+        GameReliable(response);
+        SentDatagrams();
+        ui.Reset();
     }
 
     // One datagram from the zone, encrypted as the zone would.
@@ -209,6 +221,7 @@ protected:
     // the given others (id, name) present.
     void InArena(std::vector<std::pair<uint16_t, const char*>> others = {}, uint16_t ownId = 1) {
         Establish();
+        LogIn();
         Game(cSSPacket{0x01, uint8_t(ownId), uint8_t(ownId >> 8)});
         cSSPacket entering = PlayerRecord(ownId, "Tester");
         for (auto& [id, name] : others) entering.Append(PlayerRecord(id, name));

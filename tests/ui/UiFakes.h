@@ -62,6 +62,7 @@ public:
     void SendChatLine(const String& line, const String& selected, bool echo) override {
         calls.push_back({echo ? "echo" : "send", line, selected});
     }
+    void FlushOutgoing() override { calls.push_back({"flush", "", ""}); }
     void GetFile(const String& path) override { calls.push_back({"get", path, ""}); }
     void PutFile(const String& path) override { calls.push_back({"put", path, ""}); }
     void ToggleTempIgnore(const String& name) override { calls.push_back({"ignore", name, ""}); }

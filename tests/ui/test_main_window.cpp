@@ -413,6 +413,24 @@ private slots:
         QVERIFY(!f.window->Status()->ProgressVisible());
     }
 
+    // Lines waiting at the zone's pace show in the status bar (a transfer
+    // keeps it while it runs); Escape in the input box drops them.
+    void waitingLinesInStatusBarAndEscapeDropsThem() {
+        cWindowFixture f;
+        f.window->ShowOutgoingWaiting(12);
+        QCOMPARE(f.window->Status()->Text(), QString("12 lines waiting to be sent (Esc drops them)"));
+        f.window->ShowTransfer("Downloading map", 1, 2);
+        f.window->ShowOutgoingWaiting(11);
+        QCOMPARE(f.window->Status()->Text(), QString("Downloading map"));
+        f.window->HideTransfer();
+        QCOMPARE(f.window->Status()->Text(), QString("11 lines waiting to be sent (Esc drops them)"));
+        f.window->Input()->setFocus();
+        QTest::keyClick(f.window->Input(), Qt::Key_Escape);
+        QCOMPARE(f.core->calls.back().what, String("flush"));
+        f.window->ShowOutgoingWaiting(0);
+        QCOMPARE(f.window->Status()->Text(), QString());
+    }
+
     void registrationFormFromDialog() {
         cWindowFixture f;
         cRegistrationForm form;

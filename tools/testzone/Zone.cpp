@@ -323,5 +323,6 @@ bool cZone::RunPlayerCommand(const std::vector<std::string>& words) {
 }
 
 void cZone::Tick() {
+    FloodAndKeepAliveTick();
     if (options_.demo) DemoTick();
 }

@@ -25,6 +25,12 @@ public:
     // client number.
     static constexpr uint16_t kFirstScriptedId = 0x8000;
     static constexpr size_t kMaxSecurityRequests = 64;
+    // A player who sends this many chat lines in about a second is shut up
+    // for kShutUpMs, as zones do with chat floods.
+    static constexpr uint32_t kFloodLimit = 10;
+    static constexpr uint32_t kShutUpMs = 60000;
+    // Zones keep talking to an idle client; this one sends a sync request.
+    static constexpr uint32_t kKeepAliveMs = 5000;
 
     cZone(cHost& host, cZoneOptions options);
 
@@ -46,6 +52,9 @@ private:
         bool loggedIn = false;
         std::string arena;  // empty: in no arena
         std::deque<uint32_t> securityKeys;  // requests not yet answered, oldest first
+        uint32_t floodCount = 0;  // chat lines lately; halved every second
+        bool shutUp = false;
+        uint32_t shutUpUntilMs = 0;
     };
 
     // Zone.cpp: sessions, login, arenas, security, scripted players.
@@ -71,6 +80,9 @@ private:
 
     // ZoneChat.cpp: chat relay, server commands typed as chat, arena list, demo.
     void OnChat(cClient& client, cPlayer& sender, const cSSPacket& packet);
+    // true when the line is to be dropped: the sender is shut up for flooding.
+    bool Flooding(cClient& client, cPlayer& sender);
+    void FloodAndKeepAliveTick();
     bool OnServerCommand(cClient& client, cPlayer& sender, const String& text);
     void SendArenaList(cPlayer& to);
     void SendChat(const cPlayer& to, uint8_t kind, uint16_t sender, const String& text);
@@ -98,5 +110,7 @@ private:
     uint8_t loginCode_ = 0;
     bool registration_ = false;
     uint32_t nextDemoMs_ = 0;
+    uint32_t nextHalvingMs_ = 0;
+    uint32_t nextKeepAliveMs_ = 0;
     size_t demoLine_ = 0;
 };

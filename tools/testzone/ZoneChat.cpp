@@ -41,6 +41,7 @@ void cZone::OnChat(cClient& client, cPlayer& sender, const cSSPacket& packet) {
     String text = packet.GetString(5, kMaxChatText);
     log_.Line("chat %u kind=%u target=%u text=%s", client.number, unsigned(kind), unsigned(target),
               cEventLog::Printable(text.view()).c_str());
+    if (Flooding(client, sender)) return;
     if (kind == 2 && (text.StartsWith("?") || text.StartsWith("*"))) {
         // Lines for the server itself are not chat; unknown ones are dropped
         // as a zone drops commands it does not have.
@@ -86,6 +87,32 @@ void cZone::OnChat(cClient& client, cPlayer& sender, const cSSPacket& packet) {
             return;
         }
         default: return;
+    }
+}
+
+bool cZone::Flooding(cClient& client, cPlayer& sender) {
+    uint32_t now = host_.GetClock().NowMs();
+    if (sender.shutUp && int32_t(now - sender.shutUpUntilMs) >= 0) sender.shutUp = false;
+    if (sender.shutUp) return true;
+    if (++sender.floodCount < kFloodLimit) return false;
+    sender.shutUp = true;
+    sender.shutUpUntilMs = now + kShutUpMs;
+    log_.Line("flood %u shutup", client.number);
+    SendChat(sender, 0, 0xFFFF, "You have been shut up for 60 seconds for flooding.");
+    return true;
+}
+
+void cZone::FloodAndKeepAliveTick() {
+    uint32_t now = host_.GetClock().NowMs();
+    if (int32_t(now - nextHalvingMs_) >= 0) {
+        nextHalvingMs_ = now + 1000;
+        for (auto& [id, p] : players_) p.floodCount /= 2;
+    }
+    if (int32_t(now - nextKeepAliveMs_) >= 0) {
+        nextKeepAliveMs_ = now + kKeepAliveMs;
+        ForEachClientPlayer(false, [&](cPlayer& p) {
+            if (cServerLink* link = LinkOf(p)) link->SendSyncRequest();
+        });
     }
 }
 

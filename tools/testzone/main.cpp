@@ -63,7 +63,9 @@ target id, 7 ":name:text" to the named player as "(sender)>text", 9
 ";N;text" to all other clients as "N:sender> text". Public lines "?arena"
 (arena list 0x2F: arenas with players, the asker's own with its count
 negated), "*getfile NAME" and "*putfile NAME" are server commands; other
-public lines starting with ? or * are not relayed.
+public lines starting with ? or * are not relayed. Every logged-in client
+gets a sync request every 5 s, so an idle client alone in an arena is never
+silent for long.
 
 Commands (standard input, one per line; at the end of standard input the
 server goes on until a signal ends it):
@@ -106,6 +108,10 @@ Event lines (standard output, CLIENT is 1, 2, ... in order of arrival):
   leave CLIENT arena=ARENA
   maprequest CLIENT
   chat CLIENT kind=K target=ID text=TEXT
+  flood CLIENT shutup                   ten chat lines within about a second: the
+                                        client is told "You have been shut up for 60
+                                        seconds for flooding." and its chat is dropped
+                                        for 60 s
   arenalist CLIENT
   getfile CLIENT name=NAME ok|missing|refused
   putfile CLIENT name=NAME
