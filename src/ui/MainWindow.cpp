@@ -18,6 +18,7 @@
 #include <QSocketNotifier>
 #include <QSplitter>
 #include <QUrl>
+#include <poll.h>
 
 #include "game/Roster.h"
 #include "config/Config.h"
@@ -53,6 +54,7 @@ namespace {
 
 constexpr uint16_t kClientKind = 10;
 constexpr int kMinChatPoints = 4;
+constexpr int kMaxDatagramsPerWake = 64;
 
 // Puts a mnemonic before the first letter no other item of the menu uses.
 // Headings (labels that start with blanks) get none.
@@ -485,7 +487,16 @@ void cUIMain::OnTick() {
 }
 
 void cUIMain::OnSocket() {
-    core_->Poll();
+    // What is waiting is read now, not one datagram per pass of the event
+    // loop: a busy zone's lines come in bursts, and every pass costs a round
+    // of the loop's sources. A bound keeps input and drawing in turn.
+    for (int i = 0; i < kMaxDatagramsPerWake; ++i) {
+        core_->Poll();
+        const int fd = core_->SocketDescriptor();
+        if (fd < 0 || fd != watchedFd_) break;
+        pollfd waiting{fd, POLLIN, 0};
+        if (::poll(&waiting, 1, 0) <= 0 || !(waiting.revents & POLLIN)) break;
+    }
     WatchSocket();
 }
 

@@ -219,6 +219,14 @@ private slots:
         QVERIFY(list->topLevelItem(0)->textAlignment(1) & Qt::AlignRight);
     }
 
+    void rowsSortByNameIgnoringCase() {
+        auto dialog = WithZones({Zone("Zeta Zone", 1, 1), Zone("alpha zone", 2, 2), Zone("Beta", 3, 3)});
+        auto* list = Control<QTreeWidget>(dialog.get(), kListId);
+        QStringList rows;
+        for (int i = 0; i < list->topLevelItemCount(); ++i) rows << list->topLevelItem(i)->text(0);
+        QCOMPARE(rows, (QStringList{"alpha zone", "Beta", "Zeta Zone"}));
+    }
+
     void clickShowsDetailsOfTheRecordTheNameStandsFor() {
         auto dialog = WithZones(zones_);
         auto* list = Control<QTreeWidget>(dialog.get(), kListId);
