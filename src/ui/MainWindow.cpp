@@ -584,7 +584,7 @@ void cUIMain::UpdateSessionFromWindow(cSessionStatus::Link link) {
                   : config_.ZoneIP().Empty()  ? String()
                                               : String::Format("%s:%u", config_.ZoneIP().c_str(), unsigned(config_.ZonePort()));
     if (link == cSessionStatus::Link::Offline) {
-        status.players = -1;
+        status.players = status.lagMs = status.waitingLines = -1;
         status.arena = String();
     }
     SetSessionStatus(status);
