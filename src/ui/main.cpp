@@ -59,7 +59,8 @@ int main(int argc, char** argv) {
 
     QApplication app(argc, argv);
     QApplication::setApplicationName("murmur");
-    QApplication::setApplicationDisplayName(ui::kWindowTitle);
+    // No display name: the window manager would add it to every title, and
+    // the title says what it says ("NAME - ARENA - ZONE - Murmur").
     QApplication::setDesktopFileName("murmur");
 
     int result = 0;
