@@ -315,6 +315,22 @@ private slots:
         QCOMPARE(list->topLevelItem(0)->text(1), QString::number(count - 1));
         QTRY_COMPARE_WITH_TIMEOUT(directory.disconnects, 1, 5000);
         QVERIFY(!dialog.Link().Connected());
+        QCOMPARE(dialog.StatusText(), QStringLiteral("%1 zones.").arg(count));
+    }
+
+    void aServerThatNeverAnswersIsReported() {
+        // Bound, but nothing reads it: no answer ever comes.
+        QUdpSocket silent;
+        QVERIFY(silent.bind(QHostAddress::LocalHost, 0));
+        cZoneListDialog dialog;
+        dialog.SetAnswerTimeout(200);
+        dialog.show();
+        const QString server = QStringLiteral("127.0.0.1:%1").arg(silent.localPort());
+        Control<QComboBox>(&dialog, kServerId)->setEditText(server);
+        Control<QPushButton>(&dialog, kDownloadId)->click();
+        QCOMPARE(dialog.StatusText(), "Downloading from " + server + " ...");
+        QTRY_VERIFY_WITH_TIMEOUT(dialog.StatusText().startsWith("No answer from " + server + " within"), 5000);
+        QVERIFY(!dialog.Link().Connected());
     }
 
 #ifdef MURMUR_TESTZONE_PATH
