@@ -80,18 +80,23 @@ cConnectDialog::cConnectDialog(cConfig& config, std::function<bool()> save, cons
     auto* addressRow = new QHBoxLayout;
     addressRow->addWidget(address_, 1);
     if (demo_ && !cDemoZone::Program().isEmpty()) {
-        auto* demoButton = new QPushButton("Start a local &demo zone", this);
+        auto* demoButton = new QPushButton("Start a &local demo zone", this);
         demoButton->setObjectName("StartDemo");
         demoButton->setAutoDefault(false);
         connect(demoButton, &QPushButton::clicked, this, &cConnectDialog::StartDemo);
         addressRow->addWidget(demoButton);
     }
-    form->addRow("&Zone:", addressRow);
+    // Rows of a layout need their label tied to the field for the Alt key.
+    auto* addressLabel = new QLabel("&Zone:", this);
+    addressLabel->setBuddy(address_);
+    form->addRow(addressLabel, addressRow);
     form->addRow("&Name:", name_);
     auto* passwordRow = new QHBoxLayout;
     passwordRow->addWidget(password_, 1);
     passwordRow->addWidget(show);
-    form->addRow("&Password:", passwordRow);
+    auto* passwordLabel = new QLabel("&Password:", this);
+    passwordLabel->setBuddy(password_);
+    form->addRow(passwordLabel, passwordRow);
 
     auto* buttons = new QDialogButtonBox(this);
     QPushButton* connectButton = buttons->addButton("&Connect", QDialogButtonBox::AcceptRole);

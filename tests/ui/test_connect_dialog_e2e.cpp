@@ -117,6 +117,38 @@ private slots:
         QVERIFY(window.windowTitle().startsWith("Newcomer - "));
     }
 
+    void theLocalDemoZoneStartsAndEndsWithTheClient() {
+        QTemporaryDir programDir;
+        const String path(QDir(programDir.path()).absolutePath().toStdString() + "/");
+        cConfig config(path);
+        auto window = std::make_unique<cUIMain>(config, path, [&](cChatUI& ui) { return MakeChatCore(config, ui, path); });
+        window->SetDirectoryServers({});
+        window->show();
+        window->Start();
+        bool connected = false;
+        WithNextDialog([&] { connected = window->OpenConnectDialog(); }, [&](QWidget* dialog) {
+            auto* demo = dialog->findChild<QPushButton*>("StartDemo");
+            QVERIFY2(demo, "murmur-testzone is built beside the client");
+            demo->click();
+            QVERIFY(dialog->findChild<QLineEdit*>("ZoneAddress")->text().startsWith("127.0.0.1:"));
+            QCOMPARE(dialog->findChild<QLineEdit*>("Name")->text(), QString("Newcomer"));
+            dialog->findChild<QPushButton*>("Connect")->click();
+        });
+        QVERIFY(connected);
+        QCOMPARE(cConfig(path).ZoneName(), String("Murmur Demo Zone"));
+        auto welcomed = [&] {
+            for (size_t i = 0; i < window->LineCount(); ++i)
+                if (window->LineText(i).StartsWith("Welcome to the Murmur demo zone.")) return true;
+            return false;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(welcomed(), kWaitMs);
+        // The demo zone goes with the window: nothing answers there afterwards.
+        const uint16_t port = cConfig(path).ZonePort();
+        window.reset();
+        QUdpSocket probe;
+        QVERIFY(probe.bind(QHostAddress::LocalHost, port, QAbstractSocket::DontShareAddress));  // free again
+    }
+
     void addressTypedByHandIsChecked_data() {
         QTest::addColumn<QString>("address");
         QTest::addColumn<bool>("accepted");
