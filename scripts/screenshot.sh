@@ -22,6 +22,7 @@ for tool in "$MURMUR" "$TESTZONE"; do
 done
 command -v Xvfb >/dev/null || { echo "Xvfb is not installed" >&2; exit 1; }
 command -v import >/dev/null || { echo "ImageMagick (import) is not installed" >&2; exit 1; }
+command -v xwininfo >/dev/null || { echo "xwininfo (x11-utils) is not installed" >&2; exit 1; }
 
 WORK="$(mktemp -d)"
 PIDS=()
@@ -99,6 +100,7 @@ CLIENT_ID="$(sed -nE 's/^arena 1 name=.* id=([0-9]+).*/\1/p' "$WORK/zone.log" | 
 
 say() { echo "$*" >&3; sleep 0.25; }
 say "chat 2 $AVA hi all, anyone up for a game of 2v2 later?"
+say "chat 2 $BRICK welcome, Visitor! the scripted players here answer private messages too"
 say "chat 2 $BRICK sure, after this round. check www.example.org/ladder for the brackets"
 say "chat 3 $BRICK team: hold the flag room, I'll take the left side"
 say "chat 9 $QUILL 1:Quill> channel one is quiet today"
@@ -111,14 +113,11 @@ say "chat 2 $QUILL gg everyone"
 sleep 2
 
 mkdir -p "$(dirname "$OUT")"
-# The window's place on the (undecorated) screen, then the screen cut to it.
-GEOMETRY="$(DISPLAY="$DISPLAY_NUM" xwininfo -name "Murmur2 Brisk Edition" 2>/dev/null |
+# The window's place on the (undecorated) screen, found by its title, which
+# names the player while connected; then the screen cut to it.
+TITLE="$(DISPLAY="$DISPLAY_NUM" xwininfo -root -tree | sed -nE 's/.*"(Visitor - [^"]* - Murmur)".*/\1/p' | head -1)"
+GEOMETRY="$(DISPLAY="$DISPLAY_NUM" xwininfo -name "${TITLE:-Murmur2 Brisk Edition}" 2>/dev/null |
   awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF} /Width:/ {w=$NF} /Height:/ {h=$NF}
        END {if (w) printf "%dx%d+%d+%d", w, h, x, y}')"
-DISPLAY="$DISPLAY_NUM" import -window root "$WORK/screen.png"
-if [ -n "$GEOMETRY" ]; then
-  convert "$WORK/screen.png" -crop "$GEOMETRY" +repage "$OUT"
-else
-  cp "$WORK/screen.png" "$OUT"
-fi
+DISPLAY="$DISPLAY_NUM" import -window root ${GEOMETRY:+-crop "$GEOMETRY"} +repage "$OUT"
 echo "wrote $OUT"

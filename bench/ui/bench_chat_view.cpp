@@ -1,5 +1,7 @@
-// The chat view under load: appending coloured lines with trimming, the cost
-// of one line as the view fills, and memory over a long (simulated) session.
+// The chat view under load, in process: lines added to the line store in
+// batches as a busy arena delivers them, each batch drawn once; and memory
+// over a long (simulated) session. The end-to-end flood benchmark
+// (flood_e2e.sh) measures what the user waits for over the real UDP path.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -19,55 +21,64 @@ String ChatLine(int i) {
                           i, i);
 }
 
-// Trimming holds the view near 50000 characters, so a fill aims at most there.
-void FillTo(cUIChatView& view, int characters) {
-    for (int i = 0; view.Length() < characters && i < 100000; ++i)
-        view.Append(ChatLine(i), kColours[i % 6], uint16_t(i % 11), true);
+void AddLine(cLineStore& store, int i) {
+    store.Add(String("[12:34] "), 0x00FFFFFF, ChatLine(i), kColours[i % 6], uint16_t(i % 11));
 }
 
 }  // namespace
 
-// 10,000 coloured lines into a shown view, trimming as it goes.
-static void BM_Append10000ColouredLines(benchmark::State& state) {
-    for (auto _ : state) {
-        QWidget holder;
-        holder.resize(800, 600);
-        cUIChatView view(&holder);
-        view.setGeometry(0, 0, 600, 555);
-        holder.show();
-        view.Pad();
-        for (int i = 0; i < 10000; ++i) view.Append(ChatLine(i), kColours[i % 6], uint16_t(i % 11), true);
-        benchmark::DoNotOptimize(view.Length());
-        state.counters["final_chars"] = view.Length();
-    }
-    state.SetItemsProcessed(state.iterations() * 10000);
-}
-BENCHMARK(BM_Append10000ColouredLines)->Unit(benchmark::kMillisecond)->Iterations(3);
-
-// One line appended to a view already holding N characters: trimming keeps
-// the cost flat once the view is full (compare the rows).
-static void BM_AppendOneLineAtFill(benchmark::State& state) {
+// A batch of lines (the argument) into a full store, then one refresh and one
+// paint of an 800x600 window: the cost of a line in a flood.
+static void BM_BatchIntoFullView(benchmark::State& state) {
     QWidget holder;
     holder.resize(800, 600);
+    cLineStore store;
     cUIChatView view(&holder);
+    view.SetStore(&store);
     view.setGeometry(0, 0, 600, 555);
     holder.show();
-    FillTo(view, static_cast<int>(state.range(0)));
     int i = 0;
+    while (store.Characters() < cLineStore::kMaxCharacters - 200) AddLine(store, i++);
+    view.Refresh();
+    view.viewport()->repaint();
+    const int batch = static_cast<int>(state.range(0));
     for (auto _ : state) {
-        view.Append(ChatLine(i), kColours[i % 6], uint16_t(i % 11), true);
-        ++i;
+        for (int n = 0; n < batch; ++n) AddLine(store, i++);
+        view.LinesChanged();
+        view.Refresh();
+        view.viewport()->repaint();
     }
-    state.counters["chars"] = view.Length();
-    state.SetItemsProcessed(state.iterations());
+    state.counters["cached_layouts"] = double(view.CachedLayouts());
+    state.SetItemsProcessed(state.iterations() * batch);
 }
-// The first rows stay below the trimming point for their few hundred lines.
-BENCHMARK(BM_AppendOneLineAtFill)
-    ->Arg(0)->Arg(12500)->Arg(25000)->Arg(37500)->Arg(50000)
-    ->Iterations(300)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BatchIntoFullView)->Arg(1)->Arg(20)->Arg(200)->Unit(benchmark::kMicrosecond);
+
+// Scrolled up a page while lines arrive: the view keeps its lines and its
+// cost does not grow with what it holds.
+static void BM_BatchWhileScrolledUp(benchmark::State& state) {
+    QWidget holder;
+    holder.resize(800, 600);
+    cLineStore store;
+    cUIChatView view(&holder);
+    view.SetStore(&store);
+    view.setGeometry(0, 0, 600, 555);
+    holder.show();
+    int i = 0;
+    while (store.Characters() < cLineStore::kMaxCharacters - 200) AddLine(store, i++);
+    view.Refresh();
+    view.ScrollToLine(store.FirstSerial() + store.Size() / 2);
+    for (auto _ : state) {
+        for (int n = 0; n < 20; ++n) AddLine(store, i++);
+        view.LinesChanged();
+        view.Refresh();
+        view.viewport()->repaint();
+    }
+    state.SetItemsProcessed(state.iterations() * 20);
+}
+BENCHMARK(BM_BatchWhileScrolledUp)->Unit(benchmark::kMicrosecond);
 
 // An hour of a busy arena (a line a second, links included, plus players
-// coming and going), simulated three times over: once the view is full,
+// coming and going), simulated three times over: once the store is full,
 // resident memory stays where it was after the first hour.
 static void BM_ResidentMemoryOverChatHours(benchmark::State& state) {
     for (auto _ : state) {
@@ -84,10 +95,10 @@ static void BM_ResidentMemoryOverChatHours(benchmark::State& state) {
         auto hour = [&](int base) {
             for (int s = 0; s < 3600; ++s) {
                 const int i = base + s;
-                window.AppendText(ChatLine(i), kColours[i % 6], uint16_t(i % 11), true);
+                core->AddLine(ChatLine(i), uint16_t(i % 11), true);
                 if (s % 20 == 0) window.ListAddPlayer(String::Format("Visitor%d", i), uint16_t(i % 7), (i & 1) != 0);
                 if (s % 20 == 10) window.ListRemovePlayer(String::Format("Visitor%d", i - 10));
-                if (s % 100 == 0) QCoreApplication::processEvents();
+                if (s % 100 == 0) window.ChatView()->Refresh(), QCoreApplication::processEvents();
             }
             QCoreApplication::processEvents();
         };

@@ -1,5 +1,7 @@
 #include "ui/ChatFont.h"
 
+#include <QApplication>
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QGuiApplication>
 #include <QScreen>
@@ -14,7 +16,7 @@ constexpr int kFaceChars = 30;
 constexpr int kFallbackPoints = 8;
 }  // namespace
 
-QFont FontFromConfig(const cConfig& config) {
+QFont ConfiguredFont(const cConfig& config) {
     QFont font(ToQt(config.FontFace()).left(kFaceChars));
     int points = std::abs(config.FontSize());
     font.setPointSize(points > 0 ? points : kFallbackPoints);
@@ -25,6 +27,19 @@ QFont FontFromConfig(const cConfig& config) {
     font.setStyleHint(QFont::SansSerif);
     font.setStyleStrategy(QFont::PreferAntialias);
     return font;
+}
+
+QFont FontFromConfig(const cConfig& config) {
+    const QFont configured = ConfiguredFont(config);
+    if (QFontDatabase::hasFamily(configured.family())) return configured;
+    QFont desktop = QApplication::font();
+    desktop.setStyleStrategy(QFont::PreferAntialias);
+    return desktop;
+}
+
+bool SameFont(const QFont& a, const QFont& b) {
+    return a.family() == b.family() && a.pointSize() == b.pointSize() && a.weight() == b.weight() &&
+           a.italic() == b.italic();
 }
 
 void StoreFont(cConfig& config, const QFont& font) {

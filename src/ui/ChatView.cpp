@@ -1,18 +1,18 @@
 #include "ui/ChatView.h"
 
-#include <QAbstractTextDocumentLayout>
-#include <algorithm>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDesktopServices>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScrollBar>
-#include <QTextBlock>
-#include <QTextCursor>
-#include <QTextDocument>
+#include <QTextBoundaryFinder>
+#include <QTextLayout>
 #include <QUrl>
+#include <algorithm>
+#include <cmath>
 
 #include "ui/ChatLinks.h"
 #include "ui/QtText.h"
@@ -21,199 +21,490 @@
 
 namespace {
 
-// A line that outgrows the usual trimming (one line per append) is still
-// held to this, so the view can never grow without bound.
-constexpr int kHardLimit = 2 * ui::kChatTrimLength;
-constexpr int kMaxPadLines = 2000;
-
-QTextCharFormat FormatAt(const QTextBlock& block, size_t offset) {
-    for (auto it = block.begin(); !it.atEnd(); ++it) {
-        QTextFragment fragment = it.fragment();
-        const size_t start = static_cast<size_t>(fragment.position() - block.position());
-        if (offset >= start && offset < start + static_cast<size_t>(fragment.length())) return fragment.charFormat();
-    }
-    return block.charFormat();
-}
-
-
-bool StartsWithTimeStamp(const QString& text) {
-    return text.size() >= 8 && text[0] == '[' && text[3] == ':' && text[6] == ']';
-}
+constexpr int kMarginX = 3;
+// Layouts kept beyond the ones on screen, so scrolling back a little finds
+// its lines ready.
+constexpr size_t kSpareLayouts = 256;
+const QColor kDefaultHighlight(0x5A, 0x1E, 0x1E);
+const QColor kUnreadMarker(0xD0, 0x30, 0x30);
+const QColor kMatchBackground(0x80, 0x80, 0x00);
+const QColor kCurrentMatchBackground(0xFF, 0xC0, 0x00);
 
 }  // namespace
 
-cUIChatView::cUIChatView(QWidget* parent) : QTextEdit(parent) {
+struct cUIChatView::cLayout {
+    QTextLayout text;
+    size_t length = 0;       // of the shown text when laid out: a continued line is laid out again
+    uint32_t colour = 0;
+    int height = 0;
+    uint64_t used = 0;       // the arrangement that last drew it
+    int highlighted = -1;    // -1: not asked yet
+};
+
+cUIChatView::cUIChatView(QWidget* parent) : QAbstractScrollArea(parent), highlightColour_(kDefaultHighlight) {
     setObjectName("ChatView");
-    setReadOnly(true);
-    setUndoRedoEnabled(false);
-    document()->setUndoRedoEnabled(false);
     setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    setFocusPolicy(Qt::ClickFocus);
     viewport()->setMouseTracking(true);
+    viewport()->setCursor(Qt::IBeamCursor);
+    viewport()->setAutoFillBackground(false);
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
 
     QPalette pal = palette();
     pal.setColor(QPalette::Base, Qt::black);
     pal.setColor(QPalette::Text, Qt::white);
     setPalette(pal);
 
-    // Wrapped lines hang 500 twips in from the first.
-    const qreal indent = ui::kHangingIndentTwips / 1440.0 * logicalDpiX();
-    blockFormat_.setLeftMargin(indent);
-    blockFormat_.setTextIndent(-indent);
-    QTextCursor(document()).setBlockFormat(blockFormat_);
+    refresh_.setSingleShot(true);
+    refresh_.setInterval(kRefreshMs);
+    connect(&refresh_, &QTimer::timeout, this, &cUIChatView::Refresh);
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &cUIChatView::OnScrollBarMoved);
+}
+
+cUIChatView::~cUIChatView() = default;
+
+void cUIChatView::SetStore(const cLineStore* store) {
+    store_ = store ? store : &ownStore_;
+    DropLayouts();
+    seenNext_ = store_->FirstSerial();
+    seenRevision_ = 0;
+    follow_ = true;
+    hasSelection_ = false;
+    LinesChanged();
+}
+
+void cUIChatView::LinesChanged() {
+    // Nothing is laid out or drawn here: a burst of lines costs one refresh.
+    if (!refresh_.isActive()) refresh_.start();
+}
+
+void cUIChatView::Refresh() {
+    refresh_.stop();
+    if (store_->Revision() == seenRevision_ && store_->NextSerial() == seenNext_) return;
+    seenRevision_ = store_->Revision();
+    // Layouts of trimmed lines go with them.
+    const uint64_t first = store_->FirstSerial();
+    for (auto it = cache_.begin(); it != cache_.end();) it = it->first < first ? cache_.erase(it) : std::next(it);
+    if (!findText_.isEmpty()) SearchMatches();
+    UpdateScrollBar();
+    viewport()->update();
+    if (store_->NextSerial() > seenNext_) {
+        const uint64_t from = std::max(seenNext_, first);
+        seenNext_ = store_->NextSerial();
+        emit LinesAdded(from);
+    }
 }
 
 void cUIChatView::SetChatFont(const QFont& font) {
     setFont(font);
-    document()->setDefaultFont(font);
-    // Face, size, weight and slant only: links keep their underline.
-    QTextCharFormat change;
-    change.setFontFamilies(QStringList{font.family()});
-    change.setFontPointSize(font.pointSizeF());
-    change.setFontWeight(font.weight());
-    change.setFontItalic(font.italic());
-    QTextCursor all(document());
-    all.select(QTextCursor::Document);
-    all.mergeCharFormat(change);
+    DropLayouts();
+    UpdateScrollBar();
+    viewport()->update();
 }
 
-bool cUIChatView::HasScrollBar() const { return verticalScrollBar()->maximum() > 0; }
+void cUIChatView::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::FontChange) DropLayouts();
+    QAbstractScrollArea::changeEvent(event);
+}
 
-bool cUIChatView::IsAtEnd() const {
-    const QScrollBar* bar = verticalScrollBar();
-    return bar->maximum() <= 0 || bar->value() > bar->maximum() - 4;
+void cUIChatView::DropLayouts() {
+    cache_.clear();
+    layoutWidth_ = -1;
+}
+
+QString cUIChatView::ShownText(const cChatLine& line) {
+    QString text = ToQt(line.stamp) + ToQt(line.text);
+    // A line break inside a line would make two lines of one.
+    text.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return text;
+}
+
+cUIChatView::cLayout* cUIChatView::LayoutOf(uint64_t serial) {
+    const cChatLine* line = store_->Find(serial);
+    if (!line) return nullptr;
+    const int width = std::max(1, viewport()->width() - 2 * kMarginX);
+    if (width != layoutWidth_) {
+        cache_.clear();
+        layoutWidth_ = width;
+    }
+    const size_t length = line->stamp.Length() + line->text.Length();
+    auto& slot = cache_[serial];
+    if (slot && slot->length == length && slot->colour == line->colour) return slot.get();
+
+    slot = std::make_unique<cLayout>();
+    cLayout& l = *slot;
+    l.length = length;
+    l.colour = line->colour;
+    l.text.setText(ShownText(*line));
+    l.text.setFont(font());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    l.text.setTextOption(option);
+    l.text.setCacheEnabled(true);
+
+    QList<QTextLayout::FormatRange> formats;
+    const int stampLength = static_cast<int>(line->stamp.Length());
+    if (stampLength > 0) {
+        QTextCharFormat stamp;
+        stamp.setForeground(ToQColor(line->stampColour));
+        formats.append({0, stampLength, stamp});
+    }
+    QTextCharFormat body;
+    body.setForeground(ToQColor(line->colour));
+    formats.append({stampLength, static_cast<int>(line->text.Length()), body});
+    for (const cLinkRun& link : FindLinks(line->text)) {
+        QTextCharFormat underline = body;
+        underline.setFontUnderline(true);
+        formats.append({stampLength + static_cast<int>(link.start), static_cast<int>(link.length), underline});
+    }
+    l.text.setFormats(formats);
+
+    // Wrapped lines hang 500 twips in from the first.
+    const qreal indent = std::min<qreal>(ui::kHangingIndentTwips / 1440.0 * logicalDpiX(), width / 2.0);
+    qreal y = 0;
+    l.text.beginLayout();
+    for (bool first = true;; first = false) {
+        QTextLine row = l.text.createLine();
+        if (!row.isValid()) break;
+        const qreal x = first ? 0 : indent;
+        row.setLineWidth(width - x);
+        row.setPosition(QPointF(x, y));
+        y += row.height();
+    }
+    l.text.endLayout();
+    l.height = std::max(1, static_cast<int>(std::ceil(y)));
+    return &l;
+}
+
+void cUIChatView::TrimCache(size_t inUse) {
+    if (cache_.size() <= inUse + kSpareLayouts) return;
+    for (auto it = cache_.begin(); it != cache_.end();)
+        it = it->second->used != generation_ ? cache_.erase(it) : std::next(it);
+}
+
+std::vector<cUIChatView::cPlaced> cUIChatView::Arrange(bool follow, uint64_t topSerial) {
+    std::vector<cPlaced> placed;
+    if (store_->Empty()) return placed;
+    const int height = viewport()->height();
+    ++generation_;
+    const uint64_t first = store_->FirstSerial(), next = store_->NextSerial();
+    if (!follow) {
+        int y = 0;
+        for (uint64_t s = std::max(topSerial, first); s < next && y < height; ++s) {
+            cLayout* l = LayoutOf(s);
+            l->used = generation_;
+            placed.push_back({s, y, l});
+            y += l->height;
+        }
+        // The lines below the top do not fill the view: that is the end.
+        if (y >= height) return placed;
+        placed.clear();
+    }
+    // From the newest line up, the newest on the bottom edge: new text
+    // enters at the bottom even while the view is not yet full.
+    int bottom = height;
+    for (uint64_t s = next; s-- > first && bottom > 0;) {
+        cLayout* l = LayoutOf(s);
+        l->used = generation_;
+        bottom -= l->height;
+        placed.push_back({s, bottom, l});
+    }
+    std::reverse(placed.begin(), placed.end());
+    return placed;
+}
+
+void cUIChatView::UpdateScrollBar() {
+    // The bar counts lines: its value is the top line, its end the place
+    // where the newest line sits on the bottom edge.
+    const std::vector<cPlaced> atEnd = Arrange(true, 0);
+    int maximum = 0;
+    if (!atEnd.empty()) {
+        const uint64_t first = store_->FirstSerial();
+        maximum = static_cast<int>(atEnd.front().serial - first);
+        if (atEnd.front().top < 0) ++maximum;
+        if (atEnd.front().serial == first && atEnd.front().top >= 0) maximum = 0;
+    }
+    QScrollBar* bar = verticalScrollBar();
+    settingBar_ = true;
+    bar->setRange(0, maximum);
+    bar->setPageStep(std::max<int>(1, static_cast<int>(atEnd.size()) - 1));
+    bar->setSingleStep(1);
+    if (!follow_ && topSerial_ < store_->FirstSerial()) topSerial_ = store_->FirstSerial();
+    const int value = follow_ ? maximum : static_cast<int>(topSerial_ - store_->FirstSerial());
+    if (!follow_ && value >= maximum) follow_ = true;
+    bar->setValue(follow_ ? maximum : value);
+    settingBar_ = false;
+    TrimCache(atEnd.size());
+}
+
+void cUIChatView::OnScrollBarMoved(int value) {
+    if (settingBar_) return;
+    if (value >= verticalScrollBar()->maximum()) {
+        follow_ = true;
+    } else {
+        follow_ = false;
+        topSerial_ = store_->FirstSerial() + static_cast<uint64_t>(std::max(0, value));
+    }
+    viewport()->update();
 }
 
 void cUIChatView::ScrollToEnd() {
-    if (HasScrollBar()) verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+    follow_ = true;
+    UpdateScrollBar();
+    viewport()->update();
 }
 
-void cUIChatView::Pad() {
-    // The scroll bar may lag behind the layout before the window is first
-    // exposed, so the document's own height counts too, and a screenful of
-    // lines is the most ever needed.
-    const int viewHeight = viewport()->height();
-    const int most = viewHeight / std::max(1, fontMetrics().lineSpacing()) + 2;
-    auto full = [&] { return HasScrollBar() || document()->documentLayout()->documentSize().height() > viewHeight; };
-    bool padded = false;
-    for (int i = 0; i < std::min(most, kMaxPadLines) && !full(); ++i) {
-        QTextCursor cursor(document());
-        cursor.movePosition(QTextCursor::Start);
-        cursor.insertBlock(blockFormat_);
-        padded = true;
-    }
-    // The padding is there so the newest line sits on the bottom edge.
-    if (padded) ScrollToEnd();
+void cUIChatView::ScrollToLine(uint64_t serial) {
+    follow_ = false;
+    topSerial_ = std::clamp(serial, store_->FirstSerial(), store_->NextSerial());
+    UpdateScrollBar();
+    viewport()->update();
 }
 
-void cUIChatView::InsertRuns(QTextCursor& cursor, const String& raw, const QTextCharFormat& format) {
-    // A line break inside a piece would make lines the log cannot tell apart.
-    String text = raw;
-    for (size_t i = 0; i < text.Length(); ++i)
-        if (text[i] == '\r' || text[i] == '\n') text[i] = ' ';
-    size_t pos = 0;
-    for (const cLinkRun& link : FindLinks(text)) {
-        if (link.start > pos) cursor.insertText(ToQt(text.Substring(pos, link.start - pos)), format);
-        // The address is not kept in the format: a document keeps every
-        // distinct format for its whole life, and a busy arena posts many
-        // different links. A click reads the address back from the text.
-        QTextCharFormat linkFormat = format;
-        linkFormat.setAnchor(true);
-        linkFormat.setFontUnderline(true);
-        cursor.insertText(ToQt(text.Substring(link.start, link.length)), linkFormat);
-        pos = link.start + link.length;
-    }
-    if (pos < text.Length()) cursor.insertText(ToQt(text.Substring(pos)), format);
-}
-
-int cUIChatView::RemoveFirstLine(bool measure) {
-    QTextDocument* doc = document();
-    if (doc->blockCount() < 2) return 0;
-    // Measuring forces a layout; only a view scrolled up needs the number.
-    const qreal before = measure ? doc->documentLayout()->documentSize().height() : 0;
-    QTextCursor cursor(doc);
-    cursor.movePosition(QTextCursor::Start);
-    cursor.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor);
-    cursor.removeSelectedText();
-    return measure ? static_cast<int>(before - doc->documentLayout()->documentSize().height()) : 0;
-}
-
-void cUIChatView::Append(const String& text, uint32_t colour, uint16_t kind, bool newLine) {
+void cUIChatView::ScrollByLines(int lines) {
     QScrollBar* bar = verticalScrollBar();
-    const bool atEnd = IsAtEnd();
-    const int keep = bar->value();
-    const int lengthBefore = Length();
+    bar->setValue(bar->value() + lines);
+}
 
-    QTextCharFormat format;
-    format.setForeground(ToQColor(colour));
-    format.setBackground(Qt::black);
-    format.setProperty(kKindProperty, static_cast<int>(kind));
+void cUIChatView::resizeEvent(QResizeEvent* event) {
+    QAbstractScrollArea::resizeEvent(event);
+    UpdateScrollBar();
+}
 
-    QTextCursor cursor(document());
-    cursor.movePosition(QTextCursor::End);
-    if (newLine) cursor.insertBlock(blockFormat_, format);
-    InsertRuns(cursor, text, format);
+// --- drawing
 
-    int lost = 0;
-    if (lengthBefore > ui::kChatTrimLength) lost += RemoveFirstLine(!atEnd);
-    while (Length() > kHardLimit && document()->blockCount() > 1) lost += RemoveFirstLine(!atEnd);
+void cUIChatView::paintEvent(QPaintEvent*) {
+    QPainter painter(viewport());
+    painter.fillRect(viewport()->rect(), Qt::black);
+    const std::vector<cPlaced> placed = Arrange();
+    const cTextPoint from = std::min(anchor_, caret_), to = std::max(anchor_, caret_);
+    const int width = viewport()->width();
+    for (const cPlaced& p : placed) {
+        const cChatLine* line = store_->Find(p.serial);
+        if (p.layout->highlighted < 0) p.layout->highlighted = highlighter_ && highlighter_(*line) ? 1 : 0;
+        if (p.layout->highlighted) painter.fillRect(0, p.top, width, p.layout->height, highlightColour_);
 
-    if (atEnd) {
-        ScrollToEnd();
-    } else {
-        document()->documentLayout()->documentSize();
-        bar->setValue(keep - lost);
+        QList<QTextLayout::FormatRange> marks;
+        auto match = std::lower_bound(matches_.begin(), matches_.end(), cTextPoint{p.serial, 0});
+        for (; match != matches_.end() && match->serial == p.serial; ++match) {
+            QTextCharFormat format;
+            const bool current = currentMatch_ >= 0 && matches_[size_t(currentMatch_)] == *match;
+            format.setBackground(current ? kCurrentMatchBackground : kMatchBackground);
+            format.setForeground(Qt::black);
+            marks.append({match->offset, static_cast<int>(findText_.size()), format});
+        }
+        if (HasSelection() && p.serial >= from.serial && p.serial <= to.serial) {
+            const int start = p.serial == from.serial ? from.offset : 0;
+            const int end = p.serial == to.serial ? to.offset : p.layout->text.text().size() + 1;
+            QTextCharFormat format;
+            format.setBackground(palette().brush(QPalette::Active, QPalette::Highlight));
+            format.setForeground(palette().brush(QPalette::Active, QPalette::HighlightedText));
+            if (end > start) marks.append({start, end - start, format});
+        }
+        p.layout->text.draw(&painter, QPointF(kMarginX, p.top), marks);
+        if (p.serial == unreadSerial_ && p.serial > store_->FirstSerial()) {
+            painter.setPen(QPen(kUnreadMarker, 2));
+            painter.drawLine(0, p.top, width, p.top);
+        }
+    }
+    TrimCache(placed.size());
+}
+
+std::vector<cUIChatView::cPlacedLine> cUIChatView::PlacedLines() {
+    std::vector<cPlacedLine> out;
+    for (const cPlaced& p : Arrange()) out.push_back({p.serial, p.top, p.layout->height});
+    return out;
+}
+
+// --- places in the text
+
+bool cUIChatView::HitTest(const std::vector<cPlaced>& placed, const QPoint& pos, cTextPoint& at) {
+    if (placed.empty()) return false;
+    const cPlaced* hit = &placed.front();
+    if (pos.y() < placed.front().top) {
+        at = {hit->serial, 0};
+        return true;
+    }
+    for (const cPlaced& p : placed)
+        if (pos.y() >= p.top) hit = &p;
+    if (pos.y() >= hit->top + hit->layout->height) {
+        at = {hit->serial, static_cast<int>(hit->layout->text.text().size())};
+        return true;
+    }
+    const QTextLayout& text = hit->layout->text;
+    const qreal y = pos.y() - hit->top;
+    for (int i = 0; i < text.lineCount(); ++i) {
+        const QTextLine row = text.lineAt(i);
+        if (y < row.y() + row.height() || i == text.lineCount() - 1) {
+            at = {hit->serial, row.xToCursor(pos.x() - kMarginX)};
+            return true;
+        }
+    }
+    at = {hit->serial, 0};
+    return true;
+}
+
+bool cUIChatView::PointAt(const QPoint& viewportPos, cTextPoint& at) { return HitTest(Arrange(), viewportPos, at); }
+
+QRect cUIChatView::CharacterRect(uint64_t serial, int offset) {
+    for (const cPlaced& p : Arrange()) {
+        if (p.serial != serial) continue;
+        const QTextLine row = p.layout->text.lineForTextPosition(offset);
+        if (!row.isValid()) return {};
+        const qreal x = row.cursorToX(offset), next = row.cursorToX(offset + 1);
+        return QRect(QPoint(kMarginX + int(x), p.top + int(row.y())),
+                     QPoint(kMarginX + int(std::max(x + 1, next)) - 1, p.top + int(row.y() + row.height()) - 1));
+    }
+    return {};
+}
+
+QString cUIChatView::LinkAt(const QPoint& viewportPos) {
+    const std::vector<cPlaced> placed = Arrange();
+    cTextPoint at;
+    if (!HitTest(placed, viewportPos, at)) return {};
+    // Only a point over the text itself, not the empty room beside it.
+    for (const cPlaced& p : placed) {
+        if (p.serial != at.serial) continue;
+        if (viewportPos.y() < p.top || viewportPos.y() >= p.top + p.layout->height) return {};
+        const QTextLine row = p.layout->text.lineForTextPosition(at.offset);
+        if (row.isValid() && viewportPos.x() - kMarginX > row.x() + row.naturalTextWidth()) return {};
+    }
+    const cChatLine* line = store_->Find(at.serial);
+    const int inText = at.offset - static_cast<int>(line->stamp.Length());
+    if (inText < 0) return {};
+    for (const cLinkRun& link : FindLinks(line->text))
+        if (size_t(inText) >= link.start && size_t(inText) < link.start + link.length) return ToQt(link.href);
+    return {};
+}
+
+// --- selection
+
+void cUIChatView::Select(cTextPoint from, cTextPoint to) {
+    anchor_ = from;
+    caret_ = to;
+    hasSelection_ = true;
+    viewport()->update();
+}
+
+void cUIChatView::SelectAll() {
+    if (store_->Empty()) return;
+    const cChatLine& newest = store_->Newest();
+    Select({store_->FirstSerial(), 0}, {newest.serial, static_cast<int>(ShownText(newest).size())});
+}
+
+void cUIChatView::ClearSelection() {
+    hasSelection_ = false;
+    viewport()->update();
+}
+
+QString cUIChatView::SelectedText() const {
+    if (!HasSelection()) return {};
+    cTextPoint from = std::min(anchor_, caret_);
+    const cTextPoint to = std::max(anchor_, caret_);
+    // What scrolled out of the store is gone from the selection too.
+    if (from.serial < store_->FirstSerial()) from = {store_->FirstSerial(), 0};
+    QStringList lines;
+    for (uint64_t s = from.serial; s <= to.serial; ++s) {
+        const cChatLine* line = store_->Find(s);
+        if (!line) break;
+        const QString text = ShownText(*line);
+        const int start = s == from.serial ? from.offset : 0;
+        const int end = s == to.serial ? to.offset : static_cast<int>(text.size());
+        lines << text.mid(start, std::max(0, end - start));
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+void cUIChatView::Copy() const {
+    if (HasSelection()) QApplication::clipboard()->setText(SelectedText());
+}
+
+// --- highlight, unread marker, find
+
+void cUIChatView::SetHighlighter(std::function<bool(const cChatLine&)> highlighter) {
+    highlighter_ = std::move(highlighter);
+    for (auto& [serial, layout] : cache_) layout->highlighted = -1;
+    viewport()->update();
+}
+
+void cUIChatView::SetHighlightColour(const QColor& colour) {
+    highlightColour_ = colour.isValid() ? colour : kDefaultHighlight;
+    viewport()->update();
+}
+
+bool cUIChatView::IsHighlighted(uint64_t serial) {
+    const cChatLine* line = store_->Find(serial);
+    return line && highlighter_ && highlighter_(*line);
+}
+
+void cUIChatView::MarkUnreadFrom(uint64_t serial) {
+    unreadSerial_ = serial;
+    viewport()->update();
+}
+
+void cUIChatView::SearchMatches() {
+    cTextPoint current;
+    const bool hadCurrent = CurrentMatch(current);
+    matches_.clear();
+    currentMatch_ = -1;
+    if (findText_.isEmpty()) return;
+    for (size_t i = 0; i < store_->Size(); ++i) {
+        const cChatLine& line = (*store_)[i];
+        const QString text = ShownText(line);
+        for (qsizetype at = text.indexOf(findText_, 0, Qt::CaseInsensitive); at >= 0;
+             at = text.indexOf(findText_, at + findText_.size(), Qt::CaseInsensitive))
+            matches_.push_back({line.serial, static_cast<int>(at)});
+    }
+    if (hadCurrent) {
+        auto it = std::find(matches_.begin(), matches_.end(), current);
+        if (it != matches_.end()) currentMatch_ = static_cast<int>(it - matches_.begin());
     }
 }
 
-int cUIChatView::Length() const { return document()->characterCount() - 1; }
-
-size_t cUIChatView::LineCount() const { return static_cast<size_t>(document()->blockCount()); }
-
-String cUIChatView::LineText(size_t line) const {
-    QTextBlock block = document()->findBlockByNumber(static_cast<int>(line));
-    return block.isValid() ? FromQt(block.text()) : String();
+int cUIChatView::SetFindText(const QString& text) {
+    findText_ = text;
+    currentMatch_ = -1;
+    SearchMatches();
+    viewport()->update();
+    return static_cast<int>(matches_.size());
 }
 
-
-uint32_t cUIChatView::ColourAt(size_t line, size_t offset) const {
-    QTextBlock block = document()->findBlockByNumber(static_cast<int>(line));
-    if (!block.isValid()) return 0x00FFFFFF;
-    QTextCharFormat format = FormatAt(block, offset);
-    return format.hasProperty(QTextFormat::ForegroundBrush) ? FromQColor(format.foreground().color()) : 0x00FFFFFF;
+bool cUIChatView::CurrentMatch(cTextPoint& at) const {
+    if (currentMatch_ < 0 || size_t(currentMatch_) >= matches_.size()) return false;
+    at = matches_[size_t(currentMatch_)];
+    return true;
 }
 
-uint16_t cUIChatView::KindAt(size_t line, size_t offset) const {
-    QTextBlock block = document()->findBlockByNumber(static_cast<int>(line));
-    if (!block.isValid()) return 0;
-    return static_cast<uint16_t>(FormatAt(block, offset).intProperty(kKindProperty));
+bool cUIChatView::FindNext(bool backward) {
+    if (matches_.empty()) return false;
+    const int count = static_cast<int>(matches_.size());
+    if (currentMatch_ < 0) {
+        // The first search runs from the newest line up, as the eye does.
+        currentMatch_ = backward ? count - 1 : 0;
+    } else {
+        currentMatch_ = (currentMatch_ + (backward ? count - 1 : 1)) % count;
+    }
+    const cTextPoint at = matches_[size_t(currentMatch_)];
+    bool onScreen = false;
+    const std::vector<cPlaced> placed = Arrange();
+    for (const cPlaced& p : placed)
+        if (p.serial == at.serial && p.top >= 0 && p.top + p.layout->height <= viewport()->height()) onScreen = true;
+    if (!onScreen) {
+        // The match a third of the way down, with some of what led to it above.
+        const uint64_t above = std::max<uint64_t>(1, placed.size() / 3);
+        ScrollToLine(at.serial >= store_->FirstSerial() + above ? at.serial - above : store_->FirstSerial());
+    }
+    viewport()->update();
+    return true;
 }
 
-uint32_t cUIChatView::LineColour(size_t line) const {
-    QTextBlock block = document()->findBlockByNumber(static_cast<int>(line));
-    if (!block.isValid()) return 0x00FFFFFF;
-    const QString text = block.text();
-    size_t offset = StartsWithTimeStamp(text) && text.size() > 8 ? 8 : 0;
-    return ColourAt(line, offset);
-}
+// --- links
 
 bool cUIChatView::OpenWebLink(const QUrl& url) {
     if (!url.isValid() || !IsWebScheme(url.scheme().toLatin1().constData())) return false;
     return QDesktopServices::openUrl(url);
-}
-
-QString cUIChatView::LinkAt(const QPoint& viewportPos) const {
-    const QPointF docPos(viewportPos.x() + horizontalScrollBar()->value(), viewportPos.y() + verticalScrollBar()->value());
-    const int position = document()->documentLayout()->hitTest(docPos, Qt::ExactHit);
-    if (position < 0) return {};
-    const QTextBlock block = document()->findBlock(position);
-    const size_t offset = static_cast<size_t>(position - block.position());
-    if (!block.isValid() || !FormatAt(block, offset).isAnchor()) return {};
-    for (const cLinkRun& link : FindLinks(FromQt(block.text())))
-        if (offset >= link.start && offset < link.start + link.length) return ToQt(link.href);
-    return {};
 }
 
 void cUIChatView::ClickLink(const QString& href) {
@@ -221,27 +512,69 @@ void cUIChatView::ClickLink(const QString& href) {
     emit FocusInputWanted();
 }
 
+// --- mouse and keys
+
 void cUIChatView::mousePressEvent(QMouseEvent* event) {
-    pressedLink_ = event->button() == Qt::LeftButton ? LinkAt(event->position().toPoint()) : QString();
-    QTextEdit::mousePressEvent(event);
+    if (event->button() != Qt::LeftButton) return QAbstractScrollArea::mousePressEvent(event);
+    const QPoint pos = event->position().toPoint();
+    pressedLink_ = LinkAt(pos);
+    cTextPoint at;
+    if (PointAt(pos, at)) {
+        anchor_ = caret_ = at;
+        hasSelection_ = true;
+        selecting_ = true;
+    }
+    viewport()->update();
 }
 
 void cUIChatView::mouseMoveEvent(QMouseEvent* event) {
-    viewport()->setCursor(LinkAt(event->position().toPoint()).isEmpty() ? Qt::IBeamCursor : Qt::PointingHandCursor);
-    QTextEdit::mouseMoveEvent(event);
+    const QPoint pos = event->position().toPoint();
+    if (selecting_ && (event->buttons() & Qt::LeftButton)) {
+        // Dragging past an edge scrolls that way.
+        if (pos.y() < 0) ScrollByLines(-1);
+        else if (pos.y() > viewport()->height()) ScrollByLines(1);
+        cTextPoint at;
+        if (PointAt(pos, at)) caret_ = at;
+        viewport()->update();
+        return;
+    }
+    viewport()->setCursor(LinkAt(pos).isEmpty() ? Qt::IBeamCursor : Qt::PointingHandCursor);
 }
 
 void cUIChatView::mouseReleaseEvent(QMouseEvent* event) {
-    QTextEdit::mouseReleaseEvent(event);
+    if (event->button() != Qt::LeftButton) return QAbstractScrollArea::mouseReleaseEvent(event);
+    selecting_ = false;
+    if (HasSelection() && QApplication::clipboard()->supportsSelection())
+        QApplication::clipboard()->setText(SelectedText(), QClipboard::Selection);
     // A click, not the end of a selection drag, on the link it began on.
-    if (event->button() == Qt::LeftButton && !pressedLink_.isEmpty() && !textCursor().hasSelection() &&
-        LinkAt(event->position().toPoint()) == pressedLink_)
+    if (!pressedLink_.isEmpty() && !HasSelection() && LinkAt(event->position().toPoint()) == pressedLink_)
         ClickLink(pressedLink_);
     pressedLink_.clear();
 }
 
+void cUIChatView::mouseDoubleClickEvent(QMouseEvent* event) {
+    cTextPoint at;
+    if (event->button() != Qt::LeftButton || !PointAt(event->position().toPoint(), at)) return;
+    const cChatLine* line = store_->Find(at.serial);
+    if (!line) return;
+    // The word under the pointer.
+    const QString text = ShownText(*line);
+    QTextBoundaryFinder words(QTextBoundaryFinder::Word, text);
+    words.setPosition(std::min<int>(at.offset, static_cast<int>(text.size())));
+    const int start = words.isAtBoundary() ? at.offset : static_cast<int>(words.toPreviousBoundary());
+    words.setPosition(at.offset);
+    const int end = static_cast<int>(words.toNextBoundary());
+    if (start >= 0 && end > start) Select({at.serial, start}, {at.serial, end});
+}
+
+void cUIChatView::keyPressEvent(QKeyEvent* event) {
+    if (event->matches(QKeySequence::Copy)) return Copy();
+    if (event->matches(QKeySequence::SelectAll)) return SelectAll();
+    QAbstractScrollArea::keyPressEvent(event);
+}
+
 void cUIChatView::contextMenuEvent(QContextMenuEvent* event) {
-    const bool selected = textCursor().hasSelection();
+    const bool selected = HasSelection();
     QMenu menu(this);
     QAction* quote = menu.addAction("Copy and Open Quotes");
     QAction* copyAction = menu.addAction("Copy");
@@ -251,11 +584,11 @@ void cUIChatView::contextMenuEvent(QContextMenuEvent* event) {
     copyAction->setEnabled(selected);
     QAction* chosen = menu.exec(event->globalPos());
     if (chosen == quote) {
-        copy();
+        Copy();
         OpenWebLink(QUrl(kQuotesPage));
     } else if (chosen == copyAction) {
-        copy();
+        Copy();
     } else if (chosen == selectAll) {
-        this->selectAll();
+        SelectAll();
     }
 }

@@ -11,7 +11,8 @@
 #include "ui/QtText.h"
 #include "ui/UiIds.h"
 
-cColorsDialog::cColorsDialog(cConfig& config, QWidget* parent) : QDialog(parent), config_(config) {
+cColorsDialog::cColorsDialog(cConfig& config, QWidget* parent, std::function<bool()> save)
+    : QDialog(parent), config_(config), save_(std::move(save)) {
     setObjectName(QString::number(ui::kDlgColors));
     setWindowTitle("Change Chat Colors");
     setModal(true);
@@ -73,6 +74,7 @@ void cColorsDialog::Repaint() {
 
 void cColorsDialog::accept() {
     for (int i = 0; i < kSlots; ++i) config_.SetColor(i, working_[i]);
-    config_.Save();
+    if (save_) save_();
+    else config_.Save();
     QDialog::accept();
 }

@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <array>
 #include <cstdint>
+#include <functional>
 
 class cConfig;
 class QPushButton;
@@ -13,7 +14,8 @@ class cColorsDialog : public QDialog {
 public:
     static constexpr int kSlots = 11;
 
-    explicit cColorsDialog(cConfig& config, QWidget* parent = nullptr);
+    // save: how the configuration is saved on OK (its own Save when none).
+    explicit cColorsDialog(cConfig& config, QWidget* parent = nullptr, std::function<bool()> save = {});
 
     uint32_t Working(int slot) const { return working_[slot]; }
     // Sets a working colour as the chooser would.
@@ -26,6 +28,7 @@ private:
     void Repaint();
 
     cConfig& config_;
+    std::function<bool()> save_;
     std::array<uint32_t, kSlots> working_{};
     std::array<QPushButton*, kSlots> swatches_{};
 };

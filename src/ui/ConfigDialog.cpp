@@ -87,9 +87,15 @@ cConfigDialog::cConfigDialog(cConfig& config, ZoneChooser zoneChooser, QWidget* 
     staff_->setChecked(config.StaffCommands() != 0);
     timeStamps_->setChecked(config.TimeStamps() != 0);
 
+    problem_ = new QLabel(this);
+    problem_->setObjectName("Problem");
+    problem_->setStyleSheet("color: #d03030;");
+    problem_->hide();
+
     auto* account = new QGroupBox("Account", this);
     auto* accountForm = new QFormLayout(account);
     accountForm->addRow("Name:", name_);
+    accountForm->addRow(problem_);
     auto* passwordRow = new QHBoxLayout;
     passwordRow->addWidget(password_);
     passwordRow->addWidget(showPassword);
@@ -172,6 +178,19 @@ void cConfigDialog::accept() {
         ShowMessageBox(this, "Bad", "Bad", QMessageBox::Critical);
         return;
     };
+    // A zone refuses an empty name only after a whole login; say so here,
+    // at the field.
+    name_->setStyleSheet(QString());
+    name_->setProperty("refused", false);
+    problem_->hide();
+    if (name_->text().trimmed().isEmpty()) {
+        name_->setStyleSheet("QLineEdit { border: 2px solid #d03030; }");
+        name_->setProperty("refused", true);
+        name_->setFocus();
+        problem_->setText("Type the name to log in with.");
+        problem_->show();
+        return;
+    }
     // Each step stops at the first refused text; what was stored before it
     // stays changed in memory (nothing is saved).
     if (!config_.SetName(FromQt(name_->text()))) return bad();
@@ -185,6 +204,7 @@ void cConfigDialog::accept() {
     config_.SetAutoConnect(autoConnect_->isChecked() ? 1 : 0);
     config_.SetStaffCommands(staff_->isChecked() ? 1 : 0);
     config_.SetTimeStamps(timeStamps_->isChecked() ? 1 : 0);
-    config_.Save();
+    if (save_) save_();
+    else config_.Save();
     QDialog::accept();
 }

@@ -71,6 +71,29 @@ void cUIInput::Paste() {
     emit Pasted();
 }
 
+void cUIInput::CompleteName() {
+    if (!names_) return;
+    const String text = Text();
+    const size_t cursor = FromQt(this->text().left(cursorPosition())).Length();
+    const cNameCompleter::Result result = completer_.Complete(text, cursor, names_());
+    if (!result.changed) return;
+    SetText(result.text);
+    setCursorPosition(static_cast<int>(ToQt(result.text.Substring(0, result.cursor)).size()));
+}
+
+bool cUIInput::event(QEvent* event) {
+    // Tab belongs to the box: it completes names instead of moving on.
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Tab || key == Qt::Key_Backtab) {
+            if (key == Qt::Key_Tab) CompleteName();
+            event->accept();
+            return true;
+        }
+    }
+    return QLineEdit::event(event);
+}
+
 void cUIInput::keyPressEvent(QKeyEvent* event) {
     if (event->matches(QKeySequence::Paste)) {
         Paste();

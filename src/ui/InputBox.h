@@ -3,9 +3,12 @@
 // whole text in the preview colour of the kind of line being typed, with the
 // history, the remote partners and the multi-line paste buffer.
 #include <QLineEdit>
+#include <functional>
+#include <vector>
 
 #include "platform/String.h"
 #include "chat/InputLogic.h"
+#include "chat/NameCompletion.h"
 
 class cConfig;
 
@@ -36,6 +39,12 @@ public:
     // Re-colours the text (after a change of the colours).
     void UpdatePreview();
 
+    // Tab completes the player name before the cursor from these names, in
+    // their order; Tab never moves the focus out of the box.
+    using NameSource = std::function<std::vector<String>()>;
+    void SetNameSource(NameSource source) { names_ = std::move(source); }
+    void CompleteName();
+
 signals:
     // After a paste, from the keyboard or the context menu.
     void Pasted();
@@ -43,6 +52,7 @@ signals:
     void FlushWanted();
 
 protected:
+    bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 
@@ -56,4 +66,6 @@ private:
     String pasteBuffer_;
     int previewSlot_ = 2;
     bool inPreview_ = false;
+    NameSource names_;
+    cNameCompleter completer_;
 };

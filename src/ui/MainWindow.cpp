@@ -3,21 +3,37 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QCloseEvent>
+#include <QColorDialog>
 #include <QEvent>
+#include <QFontDatabase>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QMenu>
 #include <QMenuBar>
+#include <QRegularExpression>
 #include <QResizeEvent>
+#include <QScrollBar>
+#include <QSet>
 #include <QSocketNotifier>
+#include <QSplitter>
 #include <QUrl>
+#include <poll.h>
 
 #include "game/Roster.h"
 #include "config/Config.h"
 #include "platform/ProgramDir.h"
 #include "ui/AboutDialog.h"
+#include "chat/LineStore.h"
+#include "ui/ChatMentions.h"
 #include "ui/ChatView.h"
 #include "ui/ColorsDialog.h"
 #include "ui/ConfigDialog.h"
+#include "ui/ConnectDialog.h"
+#include "ui/DemoZone.h"
+#include "ui/DesktopNotifier.h"
+#include "ui/FindBar.h"
+#include "zonelist/ZoneList.h"
 #include "ui/FileDialogs.h"
 #include "ui/ChatFont.h"
 #include "ui/InputBox.h"
@@ -35,13 +51,34 @@
 using namespace ui;
 
 namespace {
+
 constexpr uint16_t kClientKind = 10;
+constexpr int kMinChatPoints = 4;
+constexpr int kMaxDatagramsPerWake = 64;
+
+// Puts a mnemonic before the first letter no other item of the menu uses.
+// Headings (labels that start with blanks) get none.
+QString WithMnemonic(const QString& label, QSet<QChar>& taken) {
+    QString text = label;
+    text.replace('&', "&&");
+    if (label.startsWith(' ')) return text;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i].toLower();
+        if (!c.isLetterOrNumber() || taken.contains(c)) continue;
+        taken.insert(c);
+        return text.left(i) + '&' + text.mid(i);
+    }
+    return text;
+}
+
 }  // namespace
 
 cUIMain::cUIMain(cConfig& config, const String& directory, const CoreFactory& makeCore, QWidget* parent)
     : QMainWindow(parent),
       config_(config),
       directory_(directory),
+      saver_(config),
+      settings_(cDesktopSettings::Load(directory)),
       chooseToSend_(ChooseFileToSend),
       chooseToReceive_(ChooseFileToReceive),
       zoneChooser_(DefaultZoneChooser()) {
@@ -57,26 +94,57 @@ cUIMain::cUIMain(cConfig& config, const String& directory, const CoreFactory& ma
     setCentralWidget(area);
     area->installEventFilter(this);
 
-    playerList_ = new cUIUserList(area);
-    chatView_ = new cUIChatView(area);
+    split_ = new QSplitter(Qt::Horizontal, area);
+    split_->setObjectName("ChatSplit");
+    split_->setChildrenCollapsible(false);
+    chatView_ = new cUIChatView(split_);
+    playerList_ = new cUIUserList(split_);
+    split_->addWidget(chatView_);
+    split_->addWidget(playerList_);
+    // A wider window widens the chat; the list keeps its width.
+    split_->setStretchFactor(0, 1);
+    split_->setStretchFactor(1, 0);
+    findBar_ = new cFindBar(chatView_);
+    chatView_->installEventFilter(this);
     input_ = new cUIInput(config_, area);
     statusBar_ = new cUIStatusBar(area);
     core_ = makeCore(*this);
+    chatView_->SetStore(&core_->Lines());
+    chatView_->SetHighlighter([this](const cChatLine& line) { return IsMention(line.kind, line.text, config_.Name()); });
+    chatView_->SetHighlightColour(settings_.highlight);
+    alerts_ = MakeDesktopNotifier(this);
+    for (const char* host : kDirectoryHosts) directoryServers_ << QString::fromLatin1(host);
 
     BuildMenus();
     BuildKeyCommands();
 
     connect(chatView_, &cUIChatView::FocusInputWanted, this, [this] { input_->setFocus(); });
+    connect(chatView_, &cUIChatView::LinesAdded, this, &cUIMain::OnLinesAdded);
+    input_->SetNameSource([this] { return CompletionNames(); });
+    connect(findBar_, &cFindBar::TextChanged, this, [this](const QString& text) {
+        findBar_->ShowCount(-1, chatView_->SetFindText(text));
+    });
+    connect(findBar_, &cFindBar::NextWanted, this, [this](bool backward) {
+        chatView_->FindNext(backward);
+        findBar_->ShowCount(chatView_->CurrentMatchIndex(), chatView_->MatchCount());
+    });
+    connect(findBar_, &cFindBar::Closed, this, [this] {
+        chatView_->SetFindText(QString());
+        input_->setFocus();
+    });
     connect(input_, &cUIInput::Pasted, this, &cUIMain::SubmitPaste);
     connect(input_, &cUIInput::FlushWanted, this, [this] { core_->FlushOutgoing(); });
     connect(playerList_, &cUIUserList::PlayerMenuWanted, this, &cUIMain::ShowPlayerMenu);
     connect(qApp, &QGuiApplication::applicationStateChanged, this,
-            [this](Qt::ApplicationState state) { active_ = state == Qt::ApplicationActive; });
+            [this](Qt::ApplicationState state) { SetActive(state == Qt::ApplicationActive); });
 
     timer_.setTimerType(Qt::PreciseTimer);
     timer_.setInterval(kNetworkTimerMs);
     connect(&timer_, &QTimer::timeout, this, &cUIMain::OnTick);
     resize(760, 520);
+    if (!settings_.geometry.isEmpty()) restoreGeometry(settings_.geometry);
+    splitPlaced_ = !settings_.split.isEmpty() && split_->restoreState(settings_.split);
+    UpdateSessionFromWindow(cSessionStatus::Link::Offline);
 }
 
 cUIMain::~cUIMain() {
@@ -84,11 +152,12 @@ cUIMain::~cUIMain() {
     notifier_.reset();
     // The core goes before the widgets it reports to.
     core_.reset();
+    // The demo zone ends with the client.
+    demo_.reset();
 }
 
 void cUIMain::Start(bool connectNow) {
     ApplyFont();
-    chatView_->Pad();
     core_->AddLine(kFirstLine, kClientKind, true);
     statusBar_->SetText(QString());
     statusBar_->ShowProgress(false);
@@ -98,6 +167,7 @@ void cUIMain::Start(bool connectNow) {
     EnsureDirectory(directory_ + "Logs");
     if (config_.AutoConnect() || connectNow) {
         core_->Connect();
+        UpdateSessionFromWindow(cSessionStatus::Link::Connecting);
         WatchSocket();
     }
     timer_.start();
@@ -110,7 +180,20 @@ bool cUIMain::eventFilter(QObject* watched, QEvent* event) {
         const QSize size = static_cast<QResizeEvent*>(event)->size();
         Layout(size.width(), size.height());
     }
+    if (watched == chatView_ && event->type() == QEvent::Resize) PlaceFindBar();
     return QMainWindow::eventFilter(watched, event);
+}
+
+void cUIMain::closeEvent(QCloseEvent* event) {
+    SaveDesktopSettings();
+    QMainWindow::closeEvent(event);
+}
+
+bool cUIMain::SaveDesktopSettings() {
+    settings_.geometry = saveGeometry();
+    settings_.split = split_->saveState();
+    settings_.highlight = chatView_->HighlightColour();
+    return settings_.Save(directory_);
 }
 
 void cUIMain::changeEvent(QEvent* event) {
@@ -121,15 +204,16 @@ void cUIMain::changeEvent(QEvent* event) {
 }
 
 void cUIMain::Layout(int w, int h) {
-    // Every resize starts from where the view stood: at the end it stays at
-    // the end, scrolled up it stays put.
-    atBottom_ = chatView_->IsAtEnd();
-    chatView_->setGeometry(0, 0, std::max(0, w - kPlayerListWidth), std::max(0, h - kBottomHeight));
+    // The chat view keeps its place itself: at the end it stays at the end,
+    // scrolled up it keeps its top line.
+    split_->setGeometry(0, 0, w, std::max(0, h - kBottomHeight));
+    if (!splitPlaced_ && w > 0) {
+        // The player list starts 200 pixels wide; the user may move the split.
+        split_->setSizes({std::max(0, w - kPlayerListWidth - split_->handleWidth()), kPlayerListWidth});
+        splitPlaced_ = true;
+    }
     input_->setGeometry(0, h - kBottomHeight, w, kInputHeight);
-    playerList_->setGeometry(w - kPlayerListWidth, 0, kPlayerListWidth, std::max(0, h - kBottomHeight));
     statusBar_->setGeometry(0, h - kStatusHeight, w, kStatusHeight);
-    if (!chatView_->HasScrollBar()) chatView_->Pad();
-    if (atBottom_) chatView_->ScrollToEnd();
 }
 
 // --- menus and keys
@@ -138,8 +222,10 @@ void cUIMain::BuildMenus() {
     QMenuBar* bar = menuBar();
     bar->setObjectName(QString::number(kMenuResource));
     QMenu* menus[kMenuCount];
+    QSet<QChar> barKeys;
+    QSet<QChar> itemKeys[kMenuCount];
     for (int i = 0; i < kMenuCount; ++i) {
-        menus[i] = bar->addMenu(MenuTitle(i));
+        menus[i] = bar->addMenu(WithMnemonic(MenuTitle(i), barKeys));
         menus[i]->setObjectName(QString("menu%1").arg(i));
     }
     size_t count = 0;
@@ -152,9 +238,20 @@ void cUIMain::BuildMenus() {
         }
         const char* label = entry.label;
         if (!label) label = FindWebLink(entry.id) ? FindWebLink(entry.id)->label : "";
-        QAction* action = menus[entry.menu]->addAction(label);
+        QAction* action = menus[entry.menu]->addAction(WithMnemonic(label, itemKeys[entry.menu]));
         action->setObjectName(QString::number(entry.id));
         action->setData(entry.id);
+        if (entry.keys) {
+            QList<QKeySequence> keys{QKeySequence(entry.keys)};
+            // Ctrl+= and Ctrl++ are one key on most keyboards.
+            if (entry.action == MenuAction::ZoomIn) keys << QKeySequence(QKeySequence::ZoomIn);
+            action->setShortcuts(keys);
+            action->setShortcutContext(Qt::WindowShortcut);
+        }
+        if (entry.action == MenuAction::Notifications) {
+            action->setCheckable(true);
+            action->setChecked(settings_.notifications);
+        }
         const int id = entry.id;
         connect(action, &QAction::triggered, this, [this, id] { RunMenuCommand(id); });
     }
@@ -210,8 +307,25 @@ void cUIMain::RunMenuCommand(int id) {
     if (!entry) return;
     switch (entry->action) {
     case MenuAction::None: break;
-    case MenuAction::Connect: core_->Connect(); break;
-    case MenuAction::Disconnect: core_->Disconnect(); break;
+    case MenuAction::Connect:
+        core_->Connect();
+        UpdateSessionFromWindow(cSessionStatus::Link::Connecting);
+        break;
+    case MenuAction::Disconnect:
+        core_->Disconnect();
+        UpdateSessionFromWindow(cSessionStatus::Link::Offline);
+        break;
+    case MenuAction::ConnectDialog: OpenConnectDialog(); break;
+    case MenuAction::Find: OpenFind(); break;
+    case MenuAction::ZoomIn: SetZoom(settings_.zoom + 1); break;
+    case MenuAction::ZoomOut: SetZoom(settings_.zoom - 1); break;
+    case MenuAction::ZoomReset: SetZoom(0); break;
+    case MenuAction::HighlightColour: ChooseHighlightColour(); break;
+    case MenuAction::Notifications:
+        settings_.notifications = !settings_.notifications;
+        if (QAction* action = CommandAction(kMenuNotifications)) action->setChecked(settings_.notifications);
+        SaveDesktopSettings();
+        break;
     case MenuAction::Exit:
         exitRequested_ = true;
         QCoreApplication::exit(0);
@@ -233,13 +347,19 @@ void cUIMain::RunMenuCommand(int id) {
     case MenuAction::AboutBrisk: cAboutDialog(kDlgAboutBrisk, this).exec(); break;
     case MenuAction::Font: ChooseFont(); break;
     case MenuAction::Colors:
-        cColorsDialog(config_, this).exec();
+        cColorsDialog(config_, this, [this] { return saver_.Save(); }).exec();
         input_->UpdatePreview();
         break;
-    case MenuAction::Settings:
-        cConfigDialog(config_, zoneChooser_, this).exec();
+    case MenuAction::Settings: {
+        cConfigDialog dialog(config_, zoneChooser_, this);
+        dialog.SetSaver([this] { return saver_.Save(); });
+        dialog.exec();
         ApplyStaffMenuState();
+        // The name may have changed: mentions are looked for anew.
+        chatView_->SetHighlighter([this](const cChatLine& line) { return IsMention(line.kind, line.text, config_.Name()); });
+        UpdateSessionFromWindow(session_.link);
         break;
+    }
     }
     WatchSocket();
 }
@@ -305,20 +425,59 @@ void cUIMain::RunPlayerCommand(int id, const String& name) {
 void cUIMain::ApplyFont() {
     const QFont font = FontFromConfig(config_);
     playerList_->SetListFont(font);
-    chatView_->SetChatFont(font);
+    QFont chat = font;
+    chat.setPointSize(std::max(kMinChatPoints, font.pointSize() + settings_.zoom));
+    chatView_->SetChatFont(chat);
     input_->setFont(font);
 }
 
-void cUIMain::ChooseFont() {
-    bool ok = false;
-    const QFont chosen = QFontDialog::getFont(&ok, FontFromConfig(config_), this, "Font");
-    if (!ok) return;
-    StoreFont(config_, chosen);
-    config_.Save();
-    const bool atEnd = chatView_->IsAtEnd();
+void cUIMain::SetZoom(int points) {
+    const int zoom = std::clamp(points, cDesktopSettings::kMinZoom, cDesktopSettings::kMaxZoom);
+    if (zoom == settings_.zoom) return;
+    settings_.zoom = zoom;
     ApplyFont();
-    if (!chatView_->HasScrollBar()) chatView_->Pad();
-    if (atEnd) chatView_->ScrollToEnd();
+    SaveDesktopSettings();
+}
+
+void cUIMain::ChooseFont() {
+    QFontDialog dialog(this);
+    dialog.setWindowTitle("Font");
+    // It starts from the font as configured, even one that is not installed
+    // here (the dialog then shows its nearest), and an OK that changed
+    // nothing stores nothing.
+    QFont start = ConfiguredFont(config_);
+    if (!QFontDatabase::hasFamily(start.family())) start.setFamily(QFontInfo(start).family());
+    dialog.setCurrentFont(start);
+    const QFont offered = dialog.currentFont();
+    if (dialog.exec() != QDialog::Accepted) return;
+    const QFont chosen = dialog.selectedFont();
+    if (SameFont(chosen, offered)) return;
+    StoreFont(config_, chosen);
+    saver_.Save();
+    ApplyFont();
+}
+
+void cUIMain::ChooseHighlightColour() {
+    const QColor chosen = QColorDialog::getColor(chatView_->HighlightColour(), this, "Highlight Color");
+    if (!chosen.isValid()) return;
+    chatView_->SetHighlightColour(chosen);
+    settings_.highlight = chosen;
+    SaveDesktopSettings();
+}
+
+// --- find
+
+void cUIMain::OpenFind() {
+    PlaceFindBar();
+    findBar_->Open();
+    if (!findBar_->Field()->text().isEmpty()) findBar_->ShowCount(-1, chatView_->SetFindText(findBar_->Field()->text()));
+}
+
+void cUIMain::PlaceFindBar() {
+    // Over the top right of the chat, clear of the scroll bar.
+    const int width = std::min(chatView_->width() - 8, std::max(360, chatView_->width() / 2));
+    findBar_->resize(width, findBar_->sizeHint().height());
+    findBar_->move(chatView_->width() - width - 4 - chatView_->verticalScrollBar()->sizeHint().width(), 4);
 }
 
 // --- network
@@ -329,7 +488,16 @@ void cUIMain::OnTick() {
 }
 
 void cUIMain::OnSocket() {
-    core_->Poll();
+    // What is waiting is read now, not one datagram per pass of the event
+    // loop: a busy zone's lines come in bursts, and every pass costs a round
+    // of the loop's sources. A bound keeps input and drawing in turn.
+    for (int i = 0; i < kMaxDatagramsPerWake; ++i) {
+        core_->Poll();
+        const int fd = core_->SocketDescriptor();
+        if (fd < 0 || fd != watchedFd_) break;
+        pollfd waiting{fd, POLLIN, 0};
+        if (::poll(&waiting, 1, 0) <= 0 || !(waiting.revents & POLLIN)) break;
+    }
     WatchSocket();
 }
 
@@ -350,13 +518,88 @@ void cUIMain::WatchSocket() {
 
 // --- cChatUI
 
-void cUIMain::AppendText(const String& text, uint32_t colour, uint16_t kind, bool newLine) {
-    chatView_->Append(text, colour, kind, newLine);
+void cUIMain::AppendText(const String&, uint32_t, uint16_t, bool) {
+    // The line is in the core's store already; the view draws it with the
+    // others of this pass of the event loop.
+    chatView_->LinesChanged();
 }
 
-size_t cUIMain::LineCount() const { return chatView_->LineCount(); }
-String cUIMain::LineText(size_t line) const { return chatView_->LineText(line); }
-uint32_t cUIMain::LineColour(size_t line) const { return chatView_->LineColour(line); }
+size_t cUIMain::LineCount() const { return core_->Lines().Size(); }
+
+String cUIMain::LineText(size_t line) const {
+    if (line >= core_->Lines().Size()) return String();
+    const cChatLine& l = core_->Lines()[line];
+    return l.stamp + l.text;
+}
+
+uint32_t cUIMain::LineColour(size_t line) const {
+    return line < core_->Lines().Size() ? core_->Lines()[line].colour : 0x00FFFFFF;
+}
+
+void cUIMain::OnLinesAdded(uint64_t firstSerial) {
+    if (active_) return;
+    // While the user is away: the window asks for attention, and a mention or
+    // a private message shows a notification (one per batch of lines).
+    const cLineStore& lines = core_->Lines();
+    const String own = config_.Name();
+    int count = 0;
+    QString first;
+    for (uint64_t s = firstSerial; s < lines.NextSerial(); ++s) {
+        const cChatLine* line = lines.Find(s);
+        if (!line || !(IsMention(line->kind, line->text, own) || IsPrivateToUser(line->kind, line->text, own))) continue;
+        if (count++ == 0) first = ToQt(line->text).trimmed();
+    }
+    if (count == 0) return;
+    QApplication::alert(this);
+    if (!settings_.notifications || !alerts_) return;
+    alerts_->Notify(count == 1 ? QString("Murmur") : QString("Murmur: %1 messages for you").arg(count), first);
+}
+
+void cUIMain::SetActive(bool active) {
+    // Where the user stopped reading: lines from here on are new to them.
+    if (active_ && !active) chatView_->MarkUnreadFrom(core_->Lines().NextSerial());
+    active_ = active;
+}
+
+void cUIMain::SetNotifier(std::unique_ptr<cDesktopNotifier> notifier) { alerts_ = std::move(notifier); }
+
+std::vector<String> cUIMain::CompletionNames() const {
+    // The players in list order for now; the core can later rank them by
+    // who spoke last.
+    return playerList_->PlayerNames();
+}
+
+// --- session status
+
+void cUIMain::SetSessionStatus(const cSessionStatus& status) {
+    session_ = status;
+    setWindowTitle(WindowTitleFor(status));
+    statusBar_->SetSessionText(StatusTextFor(status));
+}
+
+void cUIMain::UpdateSessionFromWindow(cSessionStatus::Link link) {
+    cSessionStatus status = session_;
+    status.link = link;
+    status.name = config_.Name();
+    status.zone = !config_.ZoneName().Empty() ? config_.ZoneName()
+                  : config_.ZoneIP().Empty()  ? String()
+                                              : String::Format("%s:%u", config_.ZoneIP().c_str(), unsigned(config_.ZonePort()));
+    if (link == cSessionStatus::Link::Offline) {
+        status.players = status.lagMs = status.waitingLines = -1;
+        status.arena = String();
+    }
+    SetSessionStatus(status);
+}
+
+bool cUIMain::OpenConnectDialog() {
+    if (!demo_) demo_ = std::make_unique<cDemoZone>();
+    cConnectDialog dialog(config_, [this] { return saver_.Save(); }, directoryServers_, demo_.get(), this);
+    if (dialog.exec() != QDialog::Accepted) return false;
+    core_->Connect();
+    UpdateSessionFromWindow(cSessionStatus::Link::Connecting);
+    WatchSocket();
+    return true;
+}
 void cUIMain::AddReplyTarget(const String& prefix) { input_->AddReplyTarget(prefix); }
 
 void cUIMain::Flash() {
@@ -369,9 +612,22 @@ void cUIMain::ListAddPlayer(const String& name, uint16_t freq, bool spectator) {
 void cUIMain::ListRemovePlayer(const String& name) { playerList_->RemovePlayer(name); }
 void cUIMain::ListChangeFreq(const String& name, uint16_t freq) { playerList_->ChangeFreq(name, freq); }
 void cUIMain::ListSetIcon(const String& name, bool spectator) { playerList_->SetIcon(name, spectator); }
-void cUIMain::ListSetOwnPlayer(const String& name, uint16_t freq) { playerList_->SetOwnPlayer(name, freq); }
+void cUIMain::ListSetOwnPlayer(const String& name, uint16_t freq) {
+    playerList_->SetOwnPlayer(name, freq);
+    // The zone placed us in an arena: the link is up.
+    if (session_.link != cSessionStatus::Link::Connected) UpdateSessionFromWindow(cSessionStatus::Link::Connected);
+}
 void cUIMain::ListClear() { playerList_->Clear(); }
-void cUIMain::ListSetTitle(const String& text) { playerList_->SetTitle(text); }
+void cUIMain::ListSetTitle(const String& text) {
+    playerList_->SetTitle(text);
+    // "Total Users: %d"
+    const QRegularExpressionMatch count = QRegularExpression("(\\d+)\\s*$").match(ToQt(text));
+    if (count.hasMatch() && count.captured(1).toInt() != session_.players) {
+        cSessionStatus status = session_;
+        status.players = count.captured(1).toInt();
+        SetSessionStatus(status);
+    }
+}
 
 void cUIMain::ShowOutgoingWaiting(size_t waiting) {
     outgoingWaiting_ = waiting;

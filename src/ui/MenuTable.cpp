@@ -20,6 +20,7 @@ constexpr const char* kTitles[kMenuCount] = {
 constexpr cMenuEntry kEntries[] = {
     {kMenuFile, kMenuConnect, "Connect", A::Connect},
     {kMenuFile, kMenuDisconnect, "Disconnect", A::Disconnect},
+    {kMenuFile, kMenuConnectDialog, "Connect to a Zone...", A::ConnectDialog},
     SEP(kMenuFile),
     {kMenuFile, kMenuExit, "Exit", A::Exit},
 
@@ -87,6 +88,14 @@ constexpr cMenuEntry kEntries[] = {
     {kMenuSettingsMenu, kMenuFont, "Font", A::Font},
     {kMenuSettingsMenu, kMenuColors, "Colors", A::Colors},
     {kMenuSettingsMenu, kMenuSettings, "Settings", A::Settings},
+    SEP(kMenuSettingsMenu),
+    {kMenuSettingsMenu, kMenuFind, "Find in Chat...", A::Find, nullptr, nullptr, false, "Ctrl+F"},
+    {kMenuSettingsMenu, kMenuZoomIn, "Zoom In", A::ZoomIn, nullptr, nullptr, false, "Ctrl+="},
+    {kMenuSettingsMenu, kMenuZoomOut, "Zoom Out", A::ZoomOut, nullptr, nullptr, false, "Ctrl+-"},
+    {kMenuSettingsMenu, kMenuZoomReset, "Normal Size", A::ZoomReset, nullptr, nullptr, false, "Ctrl+0"},
+    SEP(kMenuSettingsMenu),
+    {kMenuSettingsMenu, kMenuHighlightColour, "Highlight Color...", A::HighlightColour},
+    {kMenuSettingsMenu, kMenuNotifications, "Desktop Notifications", A::Notifications},
 
     {kMenuHelp, kMenuAboutMurmur, "About Murmur", A::AboutMurmur},
     {kMenuHelp, kMenuAboutBrisk, "About Brisk Edition", A::AboutBrisk},

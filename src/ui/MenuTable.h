@@ -22,6 +22,13 @@ enum class MenuAction {
     Settings,
     AboutMurmur,
     AboutBrisk,
+    ConnectDialog,   // "Connect to a zone"
+    Find,
+    ZoomIn,
+    ZoomOut,
+    ZoomReset,
+    HighlightColour,
+    Notifications,   // a check item
 };
 
 struct cMenuEntry {
@@ -32,6 +39,7 @@ struct cMenuEntry {
     const char* heading = nullptr;
     const char* line = nullptr;
     bool isHeading = false;  // a centred title between separators
+    const char* keys = nullptr;  // its shortcut, shown beside it ("Ctrl+F")
 };
 
 // The titles of the nine top-level menus.

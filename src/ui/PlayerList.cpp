@@ -1,6 +1,7 @@
 #include "ui/PlayerList.h"
 
 #include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QHeaderView>
 #include <QMenu>
 #include <QPainter>
@@ -182,6 +183,24 @@ void cUIUserList::SelectRow(int row) {
 void cUIUserList::SelectPrevious() { SelectRow(Rows().Previous(SelectedRow())); }
 
 void cUIUserList::SelectNext() { SelectRow(Rows().Next(SelectedRow())); }
+
+std::vector<String> cUIUserList::PlayerNames() const {
+    std::vector<String> names;
+    for (size_t i = 0; i < Rows().Size(); ++i)
+        if (!Rows().Row(i).heading) names.push_back(Rows().Row(i).text);
+    return names;
+}
+
+void cUIUserList::keyPressEvent(QKeyEvent* event) {
+    // Up and Down walk the input history, never this list: its selection is
+    // the private-message target and moves only by Page Up, Page Down or the
+    // mouse.
+    if (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down) {
+        event->ignore();
+        return;
+    }
+    QTreeView::keyPressEvent(event);
+}
 
 void cUIUserList::contextMenuEvent(QContextMenuEvent* event) {
     const QModelIndex index = indexAt(viewport()->mapFromGlobal(event->globalPos()));

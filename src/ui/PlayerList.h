@@ -6,6 +6,7 @@
 #include <QIcon>
 #include <QStyledItemDelegate>
 #include <QTreeView>
+#include <vector>
 
 #include "platform/String.h"
 #include "chat/PlayerRows.h"
@@ -65,6 +66,8 @@ public:
     void SelectNext();
 
     const cPlayerRows& Rows() const { return model_->Rows(); }
+    // The names of the player rows, top to bottom.
+    std::vector<String> PlayerNames() const;
     cPlayerListModel* Model() const { return model_; }
 
     // The context menu of a player row: item data holds the command id.
@@ -77,6 +80,7 @@ signals:
 
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     template <typename Change>

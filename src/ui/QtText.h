@@ -5,17 +5,14 @@
 
 #include "platform/String.h"
 
-// The program's text is 8-bit (Windows-1252 in the zones); Latin-1 keeps
-// every byte and round-trips.
-inline QString ToQt(const String& text) {
-    return QString::fromLatin1(text.c_str(), static_cast<qsizetype>(text.Length()));
-}
+// Zones speak Windows-1252: bytes 0x80-0x9F are the euro sign, curly quotes,
+// dashes and the like, not control codes. Every byte maps to one character
+// and back, so text read from a zone and sent again comes out unchanged.
+QString ToQt(const String& text);
 
-// Characters outside Latin-1 cannot travel in the protocol; they become '?'.
-inline String FromQt(const QString& text) {
-    QByteArray bytes = text.toLatin1();
-    return String(bytes.constData(), static_cast<size_t>(bytes.size()));
-}
+// Characters that Windows-1252 has no byte for cannot travel in the
+// protocol; each becomes '?'.
+String FromQt(const QString& text);
 
 // Colour values are 0x00BBGGRR.
 inline QColor ToQColor(uint32_t value) {

@@ -13,8 +13,12 @@ struct cStartOptions {
     String zoneHost, name, arena;
     uint16_t zonePort = 0;
     bool hasZone = false, hasName = false, hasArena = false;
+    bool help = false, version = false;  // --help (-h), --version: print and end
     bool bad = false;  // an option without its value, or a bad --zone
 };
+
+// What --help prints.
+extern const char* const kDesktopUsage;
 
 // "-mgveron" and "-mgveroff" count only as the one remaining argument, written
 // exactly (no other text, not even a trailing blank). "--dir DIR" and

@@ -12,8 +12,12 @@ class cUIStatusBar : public QWidget {
 public:
     explicit cUIStatusBar(QWidget* parent = nullptr);
 
+    // Transfers and other passing news.
     void SetText(const QString& text);
     QString Text() const;
+    // The session: link, zone, arena, players, lag.
+    void SetSessionText(const QString& text);
+    QString SessionText() const;
     void ShowProgress(bool show);
     bool ProgressVisible() const;
     void SetRange(int range);
@@ -24,6 +28,9 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void Arrange(int width, int height);
+
+    QLabel* session_;
     QLabel* text_;
     QProgressBar* progress_;
     QSizeGrip* grip_;

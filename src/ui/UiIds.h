@@ -77,6 +77,14 @@ enum MenuId : int {
     kMenuReportBug = 40079,
     kMenuDisplayHelp = 40080,
     kMenuServerCommands = 40077,
+    // The desktop client's own additions.
+    kMenuConnectDialog = 41001,
+    kMenuFind = 41002,
+    kMenuZoomIn = 41003,
+    kMenuZoomOut = 41004,
+    kMenuZoomReset = 41005,
+    kMenuHighlightColour = 41006,
+    kMenuNotifications = 41007,
 };
 
 // Top-level menus by position.

@@ -1,9 +1,12 @@
 // murmur: the desktop chat client.
 #include <QApplication>
 #include <cstdio>
+#include <cstdlib>
 
 #include "config/Config.h"
 #include "platform/ProgramDir.h"
+#include <QTimer>
+
 #include "ui/MainWindow.h"
 #include "ui/StartOptions.h"
 #include "ui/UICore.h"
@@ -11,6 +14,15 @@
 
 int main(int argc, char** argv) {
     const cStartOptions options = ParseStartOptions(argc, argv);
+    // Answered before anything else: no display needed, nothing created.
+    if (options.help) {
+        std::fputs(kDesktopUsage, stdout);
+        return 0;
+    }
+    if (options.version) {
+        std::printf("murmur %s\n", MURMUR_VERSION);
+        return 0;
+    }
     if (options.bad) {
         std::fputs("usage: murmur [--dir DIR] [--zone HOST:PORT] [--name NAME] [--arena NAME] [-mgveron | -mgveroff]\n",
                    stderr);
@@ -48,7 +60,8 @@ int main(int argc, char** argv) {
 
     QApplication app(argc, argv);
     QApplication::setApplicationName("murmur");
-    QApplication::setApplicationDisplayName(ui::kWindowTitle);
+    // No display name: the window manager would add it to every title, and
+    // the title says what it says ("NAME - ARENA - ZONE - Murmur").
     QApplication::setDesktopFileName("murmur");
 
     int result = 0;
@@ -56,16 +69,26 @@ int main(int argc, char** argv) {
     {
         cUIMain window(config, directory,
                        [&](cChatUI& ui) { return MakeChatCore(config, ui, directory); });
+        // A password for this run only: used, never written to the file.
+        if (const char* password = std::getenv("MURMUR_PASSWORD"); password && *password &&
+            !window.Saver().UseRunPassword(password)) {
+            std::fprintf(stderr, "murmur: MURMUR_PASSWORD longer than %zu characters\n", cConfig::kPasswordMax);
+            return 2;
+        }
         window.show();
         window.Start(options.hasZone);
+        // A newcomer with no zone yet is shown how to get connected.
+        if (!options.hasZone && (config.ZoneIP().Empty() || config.ZonePort() == 0))
+            QTimer::singleShot(0, &window, [&window] { window.OpenConnectDialog(); });
         result = QApplication::exec();
         save = !window.ExitRequested();
+        if (save) window.SaveDesktopSettings();
+        if (save) {
+            restoreOverrides();
+            window.Saver().Save();
+        }
         // The window (and with it the connection, which says goodbye to the
         // zone) goes here.
-    }
-    if (save) {
-        restoreOverrides();
-        config.Save();
     }
     return save ? result : 0;
 }

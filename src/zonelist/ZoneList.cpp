@@ -23,7 +23,12 @@ std::vector<const ZoneDat*> cZoneList::SortedByName() const {
     std::vector<const ZoneDat*> rows;
     rows.reserve(zones_.size());
     for (const ZoneDat& zone : zones_) rows.push_back(&zone);
-    std::stable_sort(rows.begin(), rows.end(), [](const ZoneDat* a, const ZoneDat* b) { return a->name < b->name; });
+    // "alpha zone" sorts with "Alpha Zone", not after "Zeta Zone"; names that
+    // differ only in case keep a fixed order.
+    std::stable_sort(rows.begin(), rows.end(), [](const ZoneDat* a, const ZoneDat* b) {
+        const String la = a->name.ToLower(), lb = b->name.ToLower();
+        return la != lb ? la < lb : a->name < b->name;
+    });
     return rows;
 }
 

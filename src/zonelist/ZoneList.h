@@ -29,8 +29,8 @@ public:
     const std::deque<ZoneDat>& Zones() const { return zones_; }
     // The record a name stands for (the last one received under it), or nullptr.
     const ZoneDat* Find(const String& name) const;
-    // One entry per received zone, ascending by name (byte-wise); zones of the
-    // same name keep their arrival order.
+    // One entry per received zone, ascending by name ignoring letter case
+    // (then byte-wise); zones of the same name keep their arrival order.
     std::vector<const ZoneDat*> SortedByName() const;
     // Each name once, ascending, with the record it stands for.
     const std::map<String, size_t>& NameIndex() const { return index_; }

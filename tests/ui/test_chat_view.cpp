@@ -1,10 +1,12 @@
-// The chat view: coloured runs with their kinds, new line or continuation,
-// trimming, scrolling, links and the line read-back of "?logbuffer".
+// The chat view over a line store: batches, the newest line on the bottom
+// edge, following and staying put, trimming, layouts only for what shows,
+// selection that stays as made, colours, hanging indent, links, highlight,
+// the unread marker and find.
+#include <QClipboard>
 #include <QDesktopServices>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
-#include <QTextBlock>
-#include <QTextCursor>
 
 #include "UiFakes.h"
 #include "ui/ChatLinks.h"
@@ -13,7 +15,6 @@
 
 namespace {
 
-// Catches the links the view hands to the desktop.
 class cUrlCatcher : public QObject {
     Q_OBJECT
 public:
@@ -22,118 +23,195 @@ public slots:
     void Open(const QUrl& url) { opened << url; }
 };
 
-cUIChatView* MakeView(QWidget*& holder) {
-    holder = new QWidget;
-    holder->resize(400, 300);
-    auto* view = new cUIChatView(holder);
-    view->setGeometry(0, 0, 400, 300);
-    holder->show();
-    return view;
-}
+// A shown view of 400x300 over a store of its own.
+struct cViewFixture {
+    cLineStore store;
+    QWidget holder;
+    cUIChatView* view;
+
+    explicit cViewFixture(size_t bound = cLineStore::kMaxCharacters) : store(bound) {
+        holder.resize(400, 300);
+        view = new cUIChatView(&holder);
+        view->SetStore(&store);
+        view->setGeometry(0, 0, 400, 300);
+        QFont font("DejaVu Sans");
+        font.setPointSize(10);
+        view->SetChatFont(font);
+        holder.show();
+    }
+    void Add(const String& text, uint32_t colour = 0x00FFFFFF, const String& stamp = String()) {
+        store.Add(stamp, 0x00FFFFFF, text, colour, 2);
+        view->LinesChanged();
+    }
+    void AddMany(int count, const char* format = "line %d") {
+        for (int i = 0; i < count; ++i) Add(String::Format(format, i));
+        view->Refresh();
+    }
+    uint64_t TopSerial() { return view->PlacedLines().front().serial; }
+    int ViewHeight() const { return view->viewport()->height(); }
+    // Pixels of exactly this colour inside a rectangle of the viewport.
+    int CountColour(const QRect& rect, const QColor& colour) {
+        const QImage image = view->viewport()->grab().toImage();
+        int n = 0;
+        for (int y = rect.top(); y <= rect.bottom(); ++y)
+            for (int x = rect.left(); x <= rect.right(); ++x)
+                if (image.rect().contains(x, y) && QColor(image.pixel(x, y)) == colour) ++n;
+        return n;
+    }
+};
 
 }  // namespace
 
 class ChatViewTest : public QObject {
     Q_OBJECT
 private slots:
-    void appendKeepsColourAndKindPerRun() {
-        cUIChatView view;
-        view.Append("public", 0x00FFA0A0, 2, true);
-        view.Append(" more", 0x0000FFFF, 3, false);  // continues the line
-        view.Append("next", 0x000000FF, 6, true);
-        const size_t n = view.LineCount();
-        QCOMPARE(view.LineText(n - 2), String("public more"));
-        QCOMPARE(view.LineText(n - 1), String("next"));
-        QCOMPARE(view.ColourAt(n - 2, 0), 0x00FFA0A0u);
-        QCOMPARE(view.KindAt(n - 2, 0), uint16_t(2));
-        QCOMPARE(view.ColourAt(n - 2, 7), 0x0000FFFFu);
-        QCOMPARE(view.KindAt(n - 2, 7), uint16_t(3));
-        QCOMPARE(view.ColourAt(n - 1, 0), 0x000000FFu);
-        QCOMPARE(view.LineColour(n - 1), 0x000000FFu);
+    void linesOfOnePassAreDrawnTogether() {
+        cViewFixture f;
+        f.view->Refresh();
+        QSignalSpy added(f.view, &cUIChatView::LinesAdded);
+        for (int i = 0; i < 50; ++i) f.Add(String::Format("burst %d", i));
+        // Nothing is laid out per line: the lines wait for the one refresh.
+        QVERIFY(f.view->RefreshPending());
+        QCOMPARE(f.view->CachedLayouts(), size_t(0));
+        QVERIFY(added.wait(1000));
+        QCOMPARE(added.count(), 1);
+        QCOMPARE(added.front().front().value<uint64_t>(), uint64_t(0));
+        QCOMPARE(f.view->PlacedLines().back().serial, uint64_t(49));
     }
 
-    void lineColourSkipsTimeStamp() {
-        cUIChatView view;
-        view.Append("[12:34] ", 0x00FFFFFF, 10, true);
-        view.Append("team talk", 0x0000FFFF, 3, false);
-        const size_t last = view.LineCount() - 1;
-        QCOMPARE(view.LineText(last), String("[12:34] team talk"));
-        QCOMPARE(view.ColourAt(last, 0), 0x00FFFFFFu);
-        QCOMPARE(view.LineColour(last), 0x0000FFFFu);
+    void newestLineSitsOnTheBottomEdge() {
+        cViewFixture f;
+        f.AddMany(2);
+        const auto placed = f.view->PlacedLines();
+        QCOMPARE(placed.size(), size_t(2));
+        QCOMPARE(placed.back().top + placed.back().height, f.ViewHeight());
+        QVERIFY(placed.front().top > 0);  // room above, as if padded
+        QCOMPARE(f.view->verticalScrollBar()->maximum(), 0);
     }
 
-    void lineBreaksInsideAPieceStayOnOneLine() {
-        cUIChatView view;
-        const size_t before = view.LineCount();
-        view.Append("a\r\nb", 0x00FFFFFF, 10, true);
-        QCOMPARE(view.LineCount(), before + 1);
-    }
-
-    void trimsOldestLinePastLimit() {
-        cUIChatView view;
-        const String line(std::string(99, 'x'));
-        view.Append("first line", 0x00FFFFFF, 10, true);
-        for (int i = 0; i < 600; ++i) view.Append(line, 0x00FFFFFF, 10, true);
-        // Once past the limit each append drops the oldest line: the length
-        // stays within one line of it.
-        QVERIFY(view.Length() <= ui::kChatTrimLength + 2 * 100);
-        QVERIFY(view.Length() > ui::kChatTrimLength - 100);
-        for (size_t i = 0; i < view.LineCount(); ++i) QVERIFY(view.LineText(i) != String("first line"));
-        const int length = view.Length();
-        for (int i = 0; i < 50; ++i) view.Append(line, 0x00FFFFFF, 10, true);
-        QCOMPARE(view.Length(), length);
-    }
-
-    void longLinesCannotGrowWithoutBound() {
-        cUIChatView view;
-        for (int i = 0; i < 60000; ++i) view.Append("", 0x00FFFFFF, 10, true);
-        const String longLine(std::string(2000, 'y'));
-        for (int i = 0; i < 200; ++i) view.Append(longLine, 0x00FFFFFF, 10, true);
-        QVERIFY(view.Length() <= 2 * ui::kChatTrimLength + 2001);
-    }
-
-    void followsEndButStaysPutWhenScrolledUp() {
-        QWidget* holder = nullptr;
-        cUIChatView* view = MakeView(holder);
-        view->Pad();
-        QVERIFY(view->HasScrollBar());
-        for (int i = 0; i < 200; ++i) view->Append(String::Format("line %d", i), 0x00FFFFFF, 10, true);
-        QScrollBar* bar = view->verticalScrollBar();
+    void followsTheEndUnlessScrolledUp() {
+        cViewFixture f;
+        f.AddMany(200);
+        QScrollBar* bar = f.view->verticalScrollBar();
+        QVERIFY(f.view->IsAtEnd());
         QCOMPARE(bar->value(), bar->maximum());
         bar->setValue(bar->maximum() / 2);
-        const int kept = bar->value();
-        const QString topLine = view->cursorForPosition(QPoint(5, 5)).block().text();
-        for (int i = 0; i < 20; ++i) view->Append("new", 0x00FFFFFF, 10, true);
-        QCOMPARE(bar->value(), kept);
-        QCOMPARE(view->cursorForPosition(QPoint(5, 5)).block().text(), topLine);
+        QVERIFY(!f.view->IsAtEnd());
+        const uint64_t top = f.TopSerial();
+        f.AddMany(20, "new %d");
+        QCOMPARE(f.TopSerial(), top);
         bar->setValue(bar->maximum());
-        view->Append("newest", 0x00FFFFFF, 10, true);
-        QCOMPARE(bar->value(), bar->maximum());
-        delete holder;
+        QVERIFY(f.view->IsAtEnd());
+        f.AddMany(1, "newest");
+        const auto placed = f.view->PlacedLines();
+        QCOMPARE(placed.back().serial, f.store.Newest().serial);
+        QCOMPARE(placed.back().top + placed.back().height, f.ViewHeight());
     }
 
-    void scrolledUpViewStaysOnItsLinesWhileTrimming() {
-        QWidget* holder = nullptr;
-        cUIChatView* view = MakeView(holder);
-        for (int i = 0; i < 700; ++i) view->Append(String::Format("%05d %s", i, std::string(80, 'z').c_str()), 0x00FFFFFF, 10, true);
-        QScrollBar* bar = view->verticalScrollBar();
-        bar->setValue(bar->maximum() / 2);
-        const QString topLine = view->cursorForPosition(QPoint(5, 5)).block().text();
-        for (int i = 0; i < 30; ++i) view->Append(std::string(80, 'q'), 0x00FFFFFF, 10, true);
-        QCOMPARE(view->cursorForPosition(QPoint(5, 5)).block().text(), topLine);
-        delete holder;
+    void scrolledUpViewKeepsItsLinesWhileTheStoreTrims() {
+        cViewFixture f(3000);
+        f.AddMany(150, "%05d some words to fill the line");
+        QVERIFY(f.store.FirstSerial() > 0);  // the store trims
+        f.view->ScrollToLine(f.store.FirstSerial() + 40);
+        const uint64_t top = f.TopSerial();
+        f.AddMany(30, "more %d");
+        QCOMPARE(f.TopSerial(), top);
+        // A top line that is trimmed away leaves the view on the oldest line.
+        f.AddMany(200, "%05d flood to push the top out");
+        QCOMPARE(f.TopSerial(), f.store.FirstSerial());
     }
 
-    void padFillsUntilScrollBarShows() {
-        QWidget* holder = nullptr;
-        cUIChatView* view = MakeView(holder);
-        QVERIFY(!view->HasScrollBar());
-        view->Pad();
-        QVERIFY(view->HasScrollBar());
-        const size_t lines = view->LineCount();
-        view->Pad();  // already has one: nothing more
-        QCOMPARE(view->LineCount(), lines);
-        delete holder;
+    void onlyLinesOnScreenAreLaidOut() {
+        cViewFixture f;
+        f.AddMany(2000, "%d a line of chat with a few words in it");
+        f.view->viewport()->repaint();
+        const size_t shown = f.view->PlacedLines().size();
+        QVERIFY(shown > 5 && shown < 40);
+        // The visible page (and a few spares), not the store's hundreds of lines.
+        QVERIFY2(f.view->CachedLayouts() < shown + 300, qPrintable(QString::number(f.view->CachedLayouts())));
+        QVERIFY(f.store.Size() > f.view->CachedLayouts());
+    }
+
+    void selectionStaysAsMadeWhileLinesArrive() {
+        cViewFixture f;
+        f.AddMany(5, "line %d of five");
+        const auto placed = f.view->PlacedLines();
+        const auto& last = placed.back();
+        // Drag from the start of the next-to-last line into the last one.
+        const QPoint from(3, placed[placed.size() - 2].top + 2);
+        const QRect fifth = f.view->CharacterRect(last.serial, 6);
+        QTest::mousePress(f.view->viewport(), Qt::LeftButton, Qt::NoModifier, from);
+        QTest::mouseMove(f.view->viewport(), fifth.center());
+        QTest::mouseRelease(f.view->viewport(), Qt::LeftButton, Qt::NoModifier, fifth.center());
+        const QString selected = f.view->SelectedText();
+        QVERIFY2(selected.startsWith("line 3 of five\nline 4"), qPrintable(selected));
+        f.AddMany(30, "arriving %d");
+        QCOMPARE(f.view->SelectedText(), selected);
+        f.view->Copy();
+        QCOMPARE(QApplication::clipboard()->text(), selected);
+        f.view->SelectAll();
+        QVERIFY(f.view->SelectedText().startsWith("line 0 of five\n"));
+        QVERIFY(f.view->SelectedText().endsWith("arriving 29"));
+    }
+
+    void stampAndTextInTheirColoursWithHangingIndent() {
+        cViewFixture f;
+        const String words = String(std::string(60, 'w')) + String(" ") + String(std::string(60, 'v'));
+        f.Add(words, 0x0000FF00, "[12:34] ");
+        f.view->Refresh();
+        const auto line = f.view->PlacedLines().back();
+        const QRect stamp = f.view->CharacterRect(line.serial, 1);
+        const QRect text = f.view->CharacterRect(line.serial, 9);
+        QVERIFY(f.CountColour(stamp, Qt::white) > 0);
+        QCOMPARE(f.CountColour(stamp, QColor(0, 255, 0)), 0);
+        QVERIFY(f.CountColour(text, QColor(0, 255, 0)) > 0);
+        // The wrapped part starts 500 twips in.
+        const QRect wrapped = f.view->CharacterRect(line.serial, 8 + 61 + 5);
+        QVERIFY(wrapped.top() > text.top());
+        const int indent = int(ui::kHangingIndentTwips / 1440.0 * f.view->logicalDpiX());
+        QVERIFY2(wrapped.left() >= indent, qPrintable(QString::number(wrapped.left())));
+    }
+
+    void mentionsOnTheHighlightColourAndTheUnreadMarker() {
+        cViewFixture f;
+        f.view->SetHighlighter([](const cChatLine& l) { return l.text.Find(String("Me")) != String::npos; });
+        f.view->SetHighlightColour(QColor(0, 0, 200));
+        f.AddMany(3, "plain %d");
+        f.view->MarkUnreadFrom(f.store.NextSerial());
+        f.Add("hello Me");
+        f.Add("after");
+        f.view->Refresh();
+        const auto placed = f.view->PlacedLines();
+        const auto& mention = placed[placed.size() - 2];
+        const QRect band(f.view->viewport()->width() - 20, mention.top + 2, 10, mention.height - 4);
+        QVERIFY(f.CountColour(band, QColor(0, 0, 200)) > 0);
+        const auto& plain = placed[placed.size() - 3];
+        QCOMPARE(f.CountColour(QRect(band.left(), plain.top + 2, 10, plain.height - 4), QColor(0, 0, 200)), 0);
+        // The marker runs across the top of the first unread line.
+        QVERIFY(f.CountColour(QRect(0, mention.top - 1, 30, 3), QColor(0xD0, 0x30, 0x30)) > 10);
+    }
+
+    void findHighlightsAndScrollsToMatches() {
+        cViewFixture f;
+        f.Add("needle at the start");
+        f.AddMany(300, "hay %d");
+        f.Add("a NEEDLE near the end");
+        f.view->Refresh();
+        QCOMPARE(f.view->SetFindText("needle"), 2);
+        QVERIFY(f.view->FindNext(true));  // previous from nothing: the newest match
+        cUIChatView::cTextPoint at;
+        QVERIFY(f.view->CurrentMatch(at));
+        QCOMPARE(at.serial, f.store.Newest().serial);
+        QCOMPARE(at.offset, 2);
+        QVERIFY(f.view->FindNext(true));
+        QVERIFY(f.view->CurrentMatch(at));
+        QCOMPARE(at.serial, uint64_t(0));
+        bool shown = false;
+        for (const auto& p : f.view->PlacedLines()) shown |= p.serial == 0 && p.top >= 0;
+        QVERIFY(shown);
+        QVERIFY(f.CountColour(f.view->CharacterRect(0, 1), QColor(0xFF, 0xC0, 0x00)) > 0);
+        QCOMPARE(f.view->SetFindText("absent"), 0);
+        QVERIFY(!f.view->FindNext(false));
     }
 
     void findLinks_data() {
@@ -157,51 +235,35 @@ private slots:
         QCOMPARE(got, hrefs);
     }
 
-    void linksAreAnchorsAndOpenOnlyWebSchemes() {
+    void linksOpenOnlyWebSchemesAndGiveTheFocusBack() {
         cUrlCatcher catcher;
         for (const char* scheme : {"http", "https", "ftp", "mailto", "file", "javascript"})
             QDesktopServices::setUrlHandler(scheme, &catcher, "Open");
-        QWidget* holder = nullptr;
-        cUIChatView* view = MakeView(holder);
+        cViewFixture f;
         bool focusWanted = false;
-        connect(view, &cUIChatView::FocusInputWanted, [&] { focusWanted = true; });
-        view->Append("go to https://x.example/page now", 0x0000FF00, 0, true);
-        view->Append("and file:///etc/passwd too", 0x0000FF00, 0, true);
-        const QTextBlock block = view->document()->lastBlock().previous();
-        QTextCursor c(block);
-        c.setPosition(block.position() + 8);
-        QVERIFY(c.charFormat().isAnchor());
-        QCOMPARE(c.charFormat().foreground().color(), QColor(0, 255, 0));
-        c.setPosition(block.position() + 2);
-        QVERIFY(!c.charFormat().isAnchor());
-
-        // A click on the link opens it and gives the focus back.
-        QTextCursor inLink(view->document());
-        inLink.setPosition(block.position() + 10);
-        const QPoint onLink = view->cursorRect(inLink).center() + QPoint(2, 0);
-        QCOMPARE(view->LinkAt(onLink), QString("https://x.example/page"));
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, onLink);
+        QObject::connect(f.view, &cUIChatView::FocusInputWanted, [&] { focusWanted = true; });
+        f.Add("go to https://x.example/page now", 0x0000FF00, "[01:02] ");
+        f.Add("and file:///etc/passwd too");
+        f.view->Refresh();
+        const auto placed = f.view->PlacedLines();
+        const uint64_t withLink = placed[placed.size() - 2].serial;
+        const QPoint onLink = f.view->CharacterRect(withLink, 8 + 10).center();
+        QCOMPARE(f.view->LinkAt(onLink), QString("https://x.example/page"));
+        QCOMPARE(f.view->LinkAt(f.view->CharacterRect(withLink, 8 + 2).center()), QString());
+        QCOMPARE(f.view->LinkAt(f.view->CharacterRect(placed.back().serial, 10).center()), QString());
+        QTest::mouseClick(f.view->viewport(), Qt::LeftButton, Qt::NoModifier, onLink);
         QVERIFY(focusWanted);
-        QTextCursor inPlain(view->document());
-        inPlain.setPosition(view->document()->lastBlock().position() + 10);
-        QCOMPARE(view->LinkAt(view->cursorRect(inPlain).center()), QString());  // file: is plain text
-
         QVERIFY(!cUIChatView::OpenWebLink(QUrl("file:///etc/passwd")));
         QVERIFY(!cUIChatView::OpenWebLink(QUrl("javascript:alert(1)")));
-        QVERIFY(cUIChatView::OpenWebLink(QUrl("mailto:a@b.example")));
-        QCOMPARE(catcher.opened, (QList<QUrl>{QUrl("https://x.example/page"), QUrl("mailto:a@b.example")}));
+        QCOMPARE(catcher.opened, (QList<QUrl>{QUrl("https://x.example/page")}));
         for (const char* scheme : {"http", "https", "ftp", "mailto", "file", "javascript"})
             QDesktopServices::unsetUrlHandler(scheme);
-        delete holder;
     }
 
-    void distinctLinksDoNotPileUpFormats() {
-        cUIChatView view;
-        view.Append("warm up http://a.example/0", 0x0000FF00, 0, true);
-        const int formats = view.document()->allFormats().size();
-        for (int i = 1; i < 500; ++i)
-            view.Append(String::Format("see http://a.example/%d", i), 0x0000FF00, 0, true);
-        QCOMPARE(view.document()->allFormats().size(), formats);
+    void windows1252TextShowsItsCharacters() {
+        cLineStore store;
+        store.Add(String(), 0, String("\x80 \x93quoted\x94 \x97 caf\xe9"), 0x00FFFFFF, 2);
+        QCOMPARE(cUIChatView::ShownText(store.Newest()), QString::fromUtf8("€ “quoted” — café"));
     }
 };
 

@@ -1,6 +1,7 @@
 // The settings dialogs and the user information form.
 #include <QCheckBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -76,11 +77,34 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(int, stored);
         cTempConfig t;
+        t.config.SetName("Pilot");
         cConfigDialog dialog(t.config, {});
         Child<QLineEdit>(&dialog, 1005)->setText(typed);
         Child<QPushButton>(&dialog, 1)->click();
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
         QCOMPARE(int(t.config.ZonePort()), stored);
+    }
+
+    void emptyNameIsRefusedAtTheField_data() {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("empty") << "";
+        QTest::newRow("blanks") << "   ";
+    }
+    void emptyNameIsRefusedAtTheField() {
+        QFETCH(QString, name);
+        cTempConfig t;
+        cConfigDialog dialog(t.config, {});
+        dialog.show();
+        Child<QLineEdit>(&dialog, 1001)->setText(name);
+        Child<QPushButton>(&dialog, 1)->click();
+        QVERIFY(dialog.isVisible());  // stays open
+        QVERIFY(Child<QLineEdit>(&dialog, 1001)->property("refused").toBool());
+        QVERIFY(dialog.findChild<QLabel*>("Problem")->isVisibleTo(&dialog));
+        QVERIFY(!QFileInfo::exists(QString::fromStdString(t.config.Path().str())));
+        Child<QLineEdit>(&dialog, 1001)->setText("Pilot");
+        Child<QPushButton>(&dialog, 1)->click();
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QVERIFY(!Child<QLineEdit>(&dialog, 1001)->property("refused").toBool());
     }
 
     void okStoresAndSaves() {

@@ -62,7 +62,7 @@ private:
 bool ViewHasLine(cUIMain& window, const String& text, uint32_t* colour) {
     for (size_t i = window.LineCount(); i-- > 0;)
         if (window.LineText(i) == text) {
-            *colour = window.ChatView()->ColourAt(i, 0);
+            *colour = window.LineColour(i);
             return true;
         }
     return false;

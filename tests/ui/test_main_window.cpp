@@ -15,8 +15,8 @@
 #include <QPushButton>
 #include <QCheckBox>
 #include <QTest>
-#include <QTextBlock>
-#include <QTextCursor>
+#include <QRegularExpression>
+#include <QSplitter>
 #include <unistd.h>
 
 #include "UiFakes.h"
@@ -64,10 +64,13 @@ struct cWindowFixture {
     String LastLine() const { return window->LineText(window->LineCount() - 1); }
 };
 
+// A label as read, without its mnemonic marker.
+QString Plain(QString text) { return text.replace(QRegularExpression("&(.)"), "\\1"); }
+
 QStringList MenuLabels(QMenu* menu) {
     QStringList out;
     for (QAction* a : menu->actions())
-        out << (a->isSeparator() ? QString("---") : QString("%1 %2").arg(a->objectName(), a->text()));
+        out << (a->isSeparator() ? QString("---") : QString("%1 %2").arg(a->objectName(), Plain(a->text())));
     return out;
 }
 
@@ -80,10 +83,12 @@ private slots:
         cWindowFixture f;
         QCOMPARE(f.window->windowTitle(), QString("Murmur2 Brisk Edition"));
         QCOMPARE(f.LastLine(), String("Murmur2 Brisk Edition is Starting...."));
-        QCOMPARE(f.window->ChatView()->LineColour(f.window->LineCount() - 1), f.temp.config.Color(ClientColor));
-        QCOMPARE(f.window->ChatView()->KindAt(f.window->LineCount() - 1, 0), uint16_t(10));
-        QVERIFY(f.window->ChatView()->HasScrollBar());  // padded so lines enter at the bottom
-        QVERIFY(f.window->ChatView()->isReadOnly());
+        QCOMPARE(f.window->LineColour(f.window->LineCount() - 1), f.temp.config.Color(ClientColor));
+        QCOMPARE(f.core->lines.Newest().kind, uint16_t(10));
+        // Drawn on the bottom edge, as if padded with empty lines above.
+        f.window->ChatView()->Refresh();
+        const auto placed = f.window->ChatView()->PlacedLines();
+        QCOMPARE(placed.back().top + placed.back().height, f.window->ChatView()->viewport()->height());
         QCOMPARE(f.window->Input()->maxLength(), 300);
         QVERIFY(!f.window->windowIcon().pixmap(32, 32).isNull());
     }
@@ -99,7 +104,10 @@ private slots:
         cWindowFixture f;
         f.window->ClientArea()->resize(size);  // the area below the menu bar
         const int w = size.width(), h = size.height();
-        QCOMPARE(f.window->ChatView()->geometry(), QRect(0, 0, w - 200, h - 45));
+        // The chat and the list share a split; the list starts 200 wide.
+        const int handle = f.window->Split()->handleWidth();
+        QCOMPARE(f.window->Split()->geometry(), QRect(0, 0, w, h - 45));
+        QCOMPARE(f.window->ChatView()->geometry(), QRect(0, 0, w - 200 - handle, h - 45));
         QCOMPARE(f.window->PlayerList()->geometry(), QRect(w - 200, 0, 200, h - 45));
         QCOMPARE(f.window->Input()->geometry(), QRect(0, h - 45, w, 25));
         QCOMPARE(f.window->Status()->geometry(), QRect(0, h - 20, w, 20));
@@ -109,13 +117,16 @@ private slots:
     void resizeAtEndKeepsEnd() {
         cWindowFixture f;
         f.window->ClientArea()->resize(700, 500);
-        for (int i = 0; i < 300; ++i) f.window->AppendText(String::Format("line %d", i), 0x00FFFFFF, 10, true);
+        for (int i = 0; i < 300; ++i) f.core->AddLine(String::Format("line %d", i), 10, true);
+        f.window->ChatView()->Refresh();
         f.window->ClientArea()->resize(600, 300);
         QScrollBar* bar = f.window->ChatView()->verticalScrollBar();
         QCOMPARE(bar->value(), bar->maximum());
         bar->setValue(bar->maximum() / 3);
+        const uint64_t top = f.window->ChatView()->PlacedLines().front().serial;
         f.window->ClientArea()->resize(650, 320);
-        QVERIFY(bar->value() < bar->maximum() - 4);
+        QVERIFY(!f.window->ChatView()->IsAtEnd());
+        QCOMPARE(f.window->ChatView()->PlacedLines().front().serial, top);
     }
 
     void startUpMakesFoldersAndAutoConnects() {
@@ -162,11 +173,11 @@ private slots:
     void nineMenusInOrder() {
         cWindowFixture f;
         QStringList titles;
-        for (QAction* a : f.window->menuBar()->actions()) titles << a->text();
+        for (QAction* a : f.window->menuBar()->actions()) titles << Plain(a->text());
         QCOMPARE(titles, (QStringList{"File", "Staff", "BanG Commands", "Player", "Council", "News Websites",
                                       "Zone Websites", "Settings", "Help"}));
         QCOMPARE(MenuLabels(f.window->TopMenu(kMenuFile)),
-                 (QStringList{"40013 Connect", "40012 Disconnect", "---", "40002 Exit"}));
+                 (QStringList{"40013 Connect", "40012 Disconnect", "41001 Connect to a Zone...", "---", "40002 Exit"}));
         QCOMPARE(MenuLabels(f.window->TopMenu(kMenuStaff)),
                  (QStringList{"40060        SYSOP     ", "---", "40020 Send File", "40021 Recieve File",
                               "40019 Server Log", "40022 Server Lag", "40056 Get Sysop List", "40057 Get Smod List",
@@ -183,7 +194,9 @@ private slots:
         QCOMPARE(news.size(), 5);
         QCOMPARE(news[0], QString("40025 Get Zone News"));
         QCOMPARE(MenuLabels(f.window->TopMenu(kMenuSettingsMenu)),
-                 (QStringList{"40015 Font", "40017 Colors", "40016 Settings"}));
+                 (QStringList{"40015 Font", "40017 Colors", "40016 Settings", "---", "41002 Find in Chat...",
+                              "41003 Zoom In", "41004 Zoom Out", "41005 Normal Size", "---",
+                              "41006 Highlight Color...", "41007 Desktop Notifications"}));
         QCOMPARE(MenuLabels(f.window->TopMenu(kMenuHelp)),
                  (QStringList{"40014 About Murmur", "40050 About Brisk Edition", "---", "40078 Murmur2 Bug List",
                               "40079 Report Bug", "---", "40080 Display Help", "40077 Server Commands"}));
@@ -195,7 +208,7 @@ private slots:
         for (QAction* a : f.window->TopMenu(kMenuZones)->actions()) {
             if (a->isSeparator()) continue;
             const int id = a->objectName().toInt();
-            if (a->text().startsWith("       ")) {
+            if (a->text().startsWith("       ")) {  // headings carry no mnemonic
                 headings << id;
                 groupSizes << 0;
             } else {
@@ -247,7 +260,7 @@ private slots:
         QCOMPARE(got, calls);
         if (!calls.isEmpty() && calls[0].startsWith("show|")) {
             QCOMPARE(f.LastLine(), String(calls[0].mid(5).toStdString()));
-            QCOMPARE(f.window->ChatView()->LineColour(f.window->LineCount() - 1), f.temp.config.Color(ClientColor));
+            QCOMPARE(f.window->LineColour(f.window->LineCount() - 1), f.temp.config.Color(ClientColor));
         }
     }
 
@@ -272,7 +285,7 @@ private slots:
         QSet<QString> addresses;
         for (size_t i = 0; i < count; ++i) {
             f.window->RunMenuCommand(links[i].id);
-            QCOMPARE(f.window->CommandAction(links[i].id)->text(), QString(links[i].label));
+            QCOMPARE(Plain(f.window->CommandAction(links[i].id)->text()), QString(links[i].label));
             addresses << QString(links[i].url);
         }
         QDesktopServices::unsetUrlHandler("https");
@@ -284,6 +297,7 @@ private slots:
 
     void staffMenusFollowTheSetting() {
         cWindowFixture f;
+        f.temp.config.SetName("Pilot");
         QVERIFY(!f.window->TopMenu(kMenuStaff)->menuAction()->isEnabled());
         QVERIFY(!f.window->TopMenu(kMenuBanG)->menuAction()->isEnabled());
         QVERIFY(f.window->TopMenu(kMenuPlayer)->menuAction()->isEnabled());
@@ -479,7 +493,7 @@ private slots:
         QCOMPARE(plain.size(), 4);
         QVERIFY(plain[0].startsWith("-"));  // the quotes item needs a selection
         QCOMPARE(plain.mid(1), (QStringList{"-Copy", "---", "Select All"}));
-        view->selectAll();
+        view->SelectAll();
         const QStringList selected = ContextMenuItems(view->viewport(), QPoint(5, 5));
         QVERIFY(!selected[0].startsWith("-"));
         QCOMPARE(selected[1], QString("Copy"));
@@ -487,18 +501,22 @@ private slots:
 
     void fontDialogStoresAndApplies() {
         cWindowFixture f;
-        f.window->AppendText("see http://x.example", 0x00FFFFFF, 10, true);
         QFont chosen("DejaVu Serif");
         chosen.setPointSize(14);
         chosen.setWeight(QFont::Normal);
         chosen.setItalic(true);
+        QFont offered;
         WithNextDialog([&] { f.window->RunMenuCommand(kMenuFont); },
                        [&](QWidget* dialog) {
                            auto* fonts = qobject_cast<QFontDialog*>(dialog);
                            QVERIFY(fonts);
+                           offered = fonts->currentFont();
                            fonts->setCurrentFont(chosen);
                            fonts->accept();
                        });
+        // It opened on the configured size and weight (8 pt bold by default).
+        QCOMPARE(offered.pointSize(), 8);
+        QCOMPARE(offered.weight(), QFont::Bold);
         QCOMPARE(f.temp.config.FontSize(), 14);
         QCOMPARE(f.temp.config.FontItalic(), uint8_t(1));
         QCOMPARE(f.temp.config.FontWeight(), int(QFont::Normal));
@@ -506,16 +524,27 @@ private slots:
         QCOMPARE(reread.FontSize(), 14);  // saved
         QCOMPARE(f.window->Input()->font().pointSize(), 14);
         QCOMPARE(f.window->PlayerList()->font().pointSize(), 14);
-        QCOMPARE(f.window->ChatView()->document()->defaultFont().pointSize(), 14);
-        QVERIFY(f.window->ChatView()->document()->defaultFont().italic());
-        QTextCursor link(f.window->ChatView()->document()->lastBlock());
-        link.setPosition(link.block().position() + 6);
-        QCOMPARE(link.charFormat().fontPointSize(), 14.0);
-        QVERIFY(link.charFormat().fontUnderline());  // the link keeps its underline
+        QCOMPARE(f.window->ChatView()->font().pointSize(), 14);
+        QVERIFY(f.window->ChatView()->font().italic());
         // Cancelling changes nothing.
         WithNextDialog([&] { f.window->RunMenuCommand(kMenuFont); },
                        [](QWidget* dialog) { qobject_cast<QDialog*>(dialog)->reject(); });
         QCOMPARE(f.temp.config.FontSize(), 14);
+    }
+
+    void fontDialogUnchangedOkChangesNothing() {
+        cWindowFixture f;
+        // A face that is not installed: the dialog shows its nearest, and an
+        // OK without a change keeps the configured face and weight.
+        f.temp.config.SetFontFace("No Such Face Here");
+        const QByteArray before(reinterpret_cast<const char*>(f.temp.config.Record()), cConfig::kRecordSize);
+        WithNextDialog([&] { f.window->RunMenuCommand(kMenuFont); },
+                       [](QWidget* dialog) { qobject_cast<QFontDialog*>(dialog)->accept(); });
+        QCOMPARE(QByteArray(reinterpret_cast<const char*>(f.temp.config.Record()), cConfig::kRecordSize), before);
+        QVERIFY(!QFileInfo::exists(QString::fromStdString(f.temp.config.Path().str())));  // nothing saved
+        // Drawn in the desktop's default font meanwhile, at its own size.
+        QCOMPARE(f.window->ChatView()->font().family(), QApplication::font().family());
+        QCOMPARE(f.window->ChatView()->font().pointSize(), QApplication::font().pointSize());
     }
 
     void exitEndsWithoutSaving() {
@@ -540,16 +569,17 @@ private slots:
         String text = window.LineText(last);
         QVERIFY2(text.EndsWith("] team line") && text.At(0) == '[', text.c_str());
         QCOMPARE(text.Length(), size_t(8 + 9));
-        QCOMPARE(view->ColourAt(last, 0), temp.config.Color(ClientColor));
-        QCOMPARE(view->ColourAt(last, 8), temp.config.Color(TeamColor));
+        QCOMPARE(window.Core().Lines().Newest().stampColour, temp.config.Color(ClientColor));
         QCOMPARE(window.LineColour(last), temp.config.Color(TeamColor));
+        view->Refresh();
+        QCOMPARE(view->PlacedLines().back().serial, window.Core().Lines().Newest().serial);
 
         temp.config.SetTimeStamps(0);
         for (uint16_t kind : {uint16_t(0), uint16_t(6), uint16_t(9), uint16_t(10), uint16_t(11), uint16_t(200)}) {
             window.Core().AddLine("x", kind, true);
             last = window.LineCount() - 1;
             QCOMPARE(window.LineText(last), String("x"));
-            QCOMPARE(view->ColourAt(last, 0), temp.config.Color(kind < 10 ? int(kind) : int(ClientColor)));
+            QCOMPARE(window.LineColour(last), temp.config.Color(kind < 10 ? int(kind) : int(ClientColor)));
         }
         window.Core().AddLine(" and more", 2, false);
         QCOMPARE(window.LineText(last), String("x and more"));

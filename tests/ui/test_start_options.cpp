@@ -1,6 +1,8 @@
 // The command line: the two maintenance switches count only when written
 // exactly, and --dir picks the program directory.
+#include <QDir>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <QProcess>
 #include <QTest>
 
@@ -67,6 +69,35 @@ private slots:
         QCOMPARE(int(reread.MgVer()), flag);
         QCOMPARE(reread.Name(), String("Keep"));
         QVERIFY(!QFileInfo(t.dir.path() + "/Maps").exists());  // no window, no start-up
+    }
+
+    void helpAndVersionPrintAndCreateNothing_data() {
+        QTest::addColumn<QString>("arg");
+        QTest::addColumn<QString>("printed");
+        QTest::newRow("help") << "--help" << "Usage: murmur";
+        QTest::newRow("short help") << "-h" << "Usage: murmur";
+        QTest::newRow("version") << "--version" << "murmur ";
+    }
+    void helpAndVersionPrintAndCreateNothing() {
+        QFETCH(QString, arg);
+        QFETCH(QString, printed);
+        QTemporaryDir dir;
+        QProcess murmur;
+        // No display (as over SSH), and a directory it may not touch.
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove("DISPLAY");
+        env.remove("WAYLAND_DISPLAY");
+        env.remove("QT_QPA_PLATFORM");
+        env.insert("MURMUR_DIR", dir.path());
+        env.insert("HOME", dir.path());
+        env.insert("XDG_DATA_HOME", dir.path() + "/data");
+        murmur.setProcessEnvironment(env);
+        murmur.start(MURMUR_GUI_PATH, {arg});
+        QVERIFY(murmur.waitForFinished(20000));
+        QCOMPARE(murmur.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(murmur.exitCode(), 0);
+        QVERIFY(QString::fromLocal8Bit(murmur.readAllStandardOutput()).startsWith(printed));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{});
     }
 
     void dirWithoutValueIsBad() {

@@ -219,6 +219,14 @@ private slots:
         QVERIFY(list->topLevelItem(0)->textAlignment(1) & Qt::AlignRight);
     }
 
+    void rowsSortByNameIgnoringCase() {
+        auto dialog = WithZones({Zone("Zeta Zone", 1, 1), Zone("alpha zone", 2, 2), Zone("Beta", 3, 3)});
+        auto* list = Control<QTreeWidget>(dialog.get(), kListId);
+        QStringList rows;
+        for (int i = 0; i < list->topLevelItemCount(); ++i) rows << list->topLevelItem(i)->text(0);
+        QCOMPARE(rows, (QStringList{"alpha zone", "Beta", "Zeta Zone"}));
+    }
+
     void clickShowsDetailsOfTheRecordTheNameStandsFor() {
         auto dialog = WithZones(zones_);
         auto* list = Control<QTreeWidget>(dialog.get(), kListId);
@@ -306,6 +314,22 @@ private slots:
         QCOMPARE(list->topLevelItem(0)->text(0), QStringLiteral("Zone 00"));
         QCOMPARE(list->topLevelItem(0)->text(1), QString::number(count - 1));
         QTRY_COMPARE_WITH_TIMEOUT(directory.disconnects, 1, 5000);
+        QVERIFY(!dialog.Link().Connected());
+        QCOMPARE(dialog.StatusText(), QStringLiteral("%1 zones.").arg(count));
+    }
+
+    void aServerThatNeverAnswersIsReported() {
+        // Bound, but nothing reads it: no answer ever comes.
+        QUdpSocket silent;
+        QVERIFY(silent.bind(QHostAddress::LocalHost, 0));
+        cZoneListDialog dialog;
+        dialog.SetAnswerTimeout(200);
+        dialog.show();
+        const QString server = QStringLiteral("127.0.0.1:%1").arg(silent.localPort());
+        Control<QComboBox>(&dialog, kServerId)->setEditText(server);
+        Control<QPushButton>(&dialog, kDownloadId)->click();
+        QCOMPARE(dialog.StatusText(), "Downloading from " + server + " ...");
+        QTRY_VERIFY_WITH_TIMEOUT(dialog.StatusText().startsWith("No answer from " + server + " within"), 5000);
         QVERIFY(!dialog.Link().Connected());
     }
 

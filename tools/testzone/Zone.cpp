@@ -258,6 +258,7 @@ bool cZone::RunCommand(const std::vector<std::string>& words, const std::string&
         return true;
     }
     if (cmd == "player") return RunPlayerCommand(words);
+    if (cmd == "flood") return StartFlood(words);
     if (cmd == "security") {
         auto key = words.size() == 2 ? ParseNumber(words[1], UINT32_MAX) : std::nullopt;
         if (!key) {
@@ -325,4 +326,5 @@ bool cZone::RunPlayerCommand(const std::vector<std::string>& words) {
 void cZone::Tick() {
     FloodAndKeepAliveTick();
     if (options_.demo) DemoTick();
+    FloodTick();
 }

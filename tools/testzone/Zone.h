@@ -89,6 +89,8 @@ private:
     void AddDemoPlayers();
     void DemoTick();
     void DemoReply(const cPlayer& from, const cPlayer& to);
+    bool StartFlood(const std::vector<std::string>& words);
+    void FloodTick();
 
     // ZoneFiles.cpp: files both ways and the registration form.
     void OnGetFile(cPlayer& player, const String& name);
@@ -113,4 +115,7 @@ private:
     uint32_t nextHalvingMs_ = 0;
     uint32_t nextKeepAliveMs_ = 0;
     size_t demoLine_ = 0;
+    // "flood RATE SECONDS": public lines from a scripted player at a steady rate.
+    uint32_t floodRate_ = 0, floodTotal_ = 0, floodSent_ = 0, floodStartMs_ = 0;
+    uint16_t flooder_ = 0;
 };

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <chrono>
 #include <map>
 
 #include "Commands.h"
@@ -20,6 +21,7 @@ const char* const kDemoLines[] = {
     "team up? I'm on freq 1",
 };
 constexpr uint32_t kDemoPeriodMs = 7000;
+constexpr uint32_t kMaxFloodRate = 100000, kMaxFloodSeconds = 3600;
 
 }  // namespace
 
@@ -186,4 +188,50 @@ void cZone::DemoTick() {
 void cZone::DemoReply(const cPlayer& from, const cPlayer& to) {
     if (!options_.demo) return;
     SendChat(to, 5, from.id, "I'm a scripted demo player, but hello to you too!");
+}
+
+bool cZone::StartFlood(const std::vector<std::string>& words) {
+    auto rate = words.size() == 3 ? ParseNumber(words[1], kMaxFloodRate) : std::nullopt;
+    auto seconds = words.size() == 3 ? ParseNumber(words[2], kMaxFloodSeconds) : std::nullopt;
+    if (!rate || !seconds || *rate == 0) {
+        log_.Line("error flood needs <lines per second> (1 to %u) <seconds> (0 to %u)", kMaxFloodRate, kMaxFloodSeconds);
+        return true;
+    }
+    // The lines come from a scripted player of the public arena, made if none is there.
+    flooder_ = 0;
+    for (auto& [id, p] : players_)
+        if (!p.client && p.arena == kDefaultArena) {
+            flooder_ = id;
+            break;
+        }
+    if (!flooder_) {
+        if (!RunPlayerCommand({"player", "add", "Flood", "0", "1"}) || !PlayerByName(String("Flood"))) return true;
+        flooder_ = PlayerByName(String("Flood"))->id;
+    }
+    floodRate_ = uint32_t(*rate);
+    floodTotal_ = uint32_t(*rate * *seconds);
+    floodSent_ = 0;
+    floodStartMs_ = host_.GetClock().NowMs();
+    log_.Line("flood start rate=%u lines=%u", floodRate_, floodTotal_);
+    return true;
+}
+
+void cZone::FloodTick() {
+    if (floodSent_ >= floodTotal_) return;
+    // As many lines as the rate asks for by now: steady, whatever the tick's jitter.
+    uint64_t elapsed = host_.GetClock().NowMs() - floodStartMs_;
+    uint64_t due = std::min<uint64_t>(floodTotal_, uint64_t(floodRate_) * elapsed / 1000 + 1);
+    for (; floodSent_ < due; ++floodSent_) {
+        String line = String::Format("flood %u of %u: the usual chatter of a busy arena, gg and see http://example.org/%u",
+                                     floodSent_ + 1, floodTotal_, floodSent_ + 1);
+        ForEachClientPlayer(true, [&](cPlayer& p) {
+            if (p.arena == kDefaultArena) SendChat(p, 2, flooder_, line);
+        });
+    }
+    if (floodSent_ == floodTotal_) {
+        // Monotonic milliseconds, comparable with any process's steady clock on this machine.
+        auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
+            std::chrono::steady_clock::now().time_since_epoch()).count();
+        log_.Line("flood done lines=%u at=%lld", floodTotal_, static_cast<long long>(now));
+    }
 }

@@ -81,6 +81,20 @@ cZoneListDialog::cZoneListDialog(QWidget* parent, std::unique_ptr<cDatagramSocke
     auto* minPopLabel = new QLabel(QStringLiteral("Min Pop:"), this);
     minPopLabel->setBuddy(minPop_);
 
+    status_ = new QLabel(this);
+    status_->setObjectName(QStringLiteral("ZoneListStatus"));
+    status_->setWordWrap(true);
+    answerTimeout_ = new QTimer(this);
+    answerTimeout_->setSingleShot(true);
+    answerTimeout_->setInterval(kAnswerTimeoutMs);
+    connect(answerTimeout_, &QTimer::timeout, this, [this] {
+        if (link_->Connected()) link_->Disconnect(false, false);
+        SyncNotifier(false);
+        status_->setText(QStringLiteral("No answer from %1 within %2 seconds.")
+                             .arg(server_->currentText().trimmed())
+                             .arg(answerTimeout_->interval() / 1000));
+    });
+
     auto* top = new QHBoxLayout;
     top->addWidget(list_, 3);
     top->addWidget(details_, 2);
@@ -98,6 +112,7 @@ cZoneListDialog::cZoneListDialog(QWidget* parent, std::unique_ptr<cDatagramSocke
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top, 1);
     layout->addLayout(controls);
+    layout->addWidget(status_);
     layout->addLayout(buttons);
     resize(520, 360);
 
@@ -139,8 +154,14 @@ void cZoneListDialog::Download() {
     if (lookupId_ >= 0) QHostInfo::abortHostLookup(lookupId_);
     lookupId_ = -1;
 
+    answerTimeout_->stop();
     String host;
-    if (!SplitHostPort(FromQt(server_->currentText().trimmed()), host, port_)) return;
+    if (!SplitHostPort(FromQt(server_->currentText().trimmed()), host, port_)) {
+        status_->setText(QStringLiteral("Type the directory server as HOST or HOST:PORT."));
+        return;
+    }
+    status_->setText(QStringLiteral("Downloading from %1 ...").arg(server_->currentText().trimmed()));
+    answerTimeout_->start();
     // Resolved asynchronously so a slow name server never freezes the window.
     lookupId_ = QHostInfo::lookupHost(ToQt(host), this, &cZoneListDialog::OnResolved);
 }
@@ -148,7 +169,11 @@ void cZoneListDialog::Download() {
 void cZoneListDialog::OnResolved(const QHostInfo& info) {
     if (info.lookupId() != lookupId_) return;
     lookupId_ = -1;
-    if (info.error() != QHostInfo::NoError) return;  // the list stays empty
+    if (info.error() != QHostInfo::NoError) {
+        answerTimeout_->stop();
+        status_->setText(QStringLiteral("Cannot find %1: %2").arg(info.hostName(), info.errorString()));
+        return;  // the list stays empty
+    }
     for (const QHostAddress& a : info.addresses()) {
         if (a.protocol() != QAbstractSocket::IPv4Protocol) continue;
         address_ = FromQt(a.toString());
@@ -156,6 +181,8 @@ void cZoneListDialog::OnResolved(const QHostInfo& info) {
         SyncNotifier(true);
         return;
     }
+    answerTimeout_->stop();
+    status_->setText(QStringLiteral("%1 has no IPv4 address.").arg(info.hostName()));
 }
 
 void cZoneListDialog::OnTick() {
@@ -185,7 +212,15 @@ void cZoneListDialog::SyncNotifier(bool force) {
 
 void cZoneListDialog::OnZoneEntry(const ZoneDat& zone) { zones_.Add(zone); }
 
-void cZoneListDialog::OnZoneListEnd() { FillRows(); }
+void cZoneListDialog::OnZoneListEnd() {
+    answerTimeout_->stop();
+    FillRows();
+    status_->setText(zones_.Count() == 1 ? QStringLiteral("1 zone.") : QStringLiteral("%1 zones.").arg(zones_.Count()));
+}
+
+QString cZoneListDialog::StatusText() const { return status_->text(); }
+
+void cZoneListDialog::SetAnswerTimeout(int ms) { answerTimeout_->setInterval(ms); }
 
 void cZoneListDialog::FillRows() {
     // The whole list arrives in one go; placing the rows once keeps a list of
@@ -223,6 +258,7 @@ void cZoneListDialog::accept() {
 
 void cZoneListDialog::done(int result) {
     timer_->stop();
+    answerTimeout_->stop();
     QDialog::done(result);
 }
 

@@ -11,6 +11,7 @@
 #include "zonelist/ZoneList.h"
 
 class QComboBox;
+class QLabel;
 class QHostInfo;
 class QPlainTextEdit;
 class QPushButton;
@@ -37,6 +38,8 @@ inline constexpr int kTimerMs = 10;
 inline constexpr int kZoneColumnWidth = 163;
 inline constexpr int kPopColumnWidth = 50;
 inline constexpr int kDefaultMinPop = 1;
+// A download with no list by then is given up, and the dialog says so.
+inline constexpr int kAnswerTimeoutMs = 10000;
 
 }  // namespace zonelist_ui
 
@@ -62,6 +65,9 @@ public:
 
     void accept() override;
     void done(int result) override;
+    // What the download came to ("12 zones.", "No answer from ...").
+    QString StatusText() const;
+    void SetAnswerTimeout(int ms);
 
 public slots:
     // Clears the list and starts a download from the host in the server box.
@@ -90,6 +96,8 @@ private:
     QComboBox* server_ = nullptr;
     QSpinBox* minPop_ = nullptr;
     QTimer* timer_ = nullptr;
+    QTimer* answerTimeout_ = nullptr;
+    QLabel* status_ = nullptr;
     QSocketNotifier* notifier_ = nullptr;
     int notifierFd_ = -1;
 };
