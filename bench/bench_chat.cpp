@@ -27,7 +27,7 @@ public:
     bool Open(const String&, uint16_t) override { return true; }
     void Close() override {}
     void Send(const uint8_t*, size_t) override {}
-    int Receive(cSSPacket&) override { return 0; }
+    size_t Receive(uint8_t*) override { return 0; }
     String PeerAddress() const override { return "127.0.0.1"; }
 };
 

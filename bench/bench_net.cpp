@@ -70,12 +70,15 @@ public:
     bool Open(const String&, uint16_t) override { return true; }
     void Close() override {}
     void Send(const uint8_t*, size_t n) override { sentBytes_ += n; }
-    int Receive(cSSPacket& packet) override {
-        if (next_ >= feed_.size()) return 0;
+    size_t Receive(uint8_t* buffer) override {
+        if (next_ >= feed_.size() || handed_ >= allowance_) return 0;
+        ++handed_;
         const std::vector<uint8_t>& d = feed_[next_++];
-        packet.Assign(d.data(), d.size());
-        return int(d.size());
+        std::copy(d.begin(), d.end(), buffer);
+        return d.size();
     }
+    // How many datagrams the next reads may take before the socket reads empty.
+    void Allow(size_t n) { allowance_ = n; handed_ = 0; }
     String PeerAddress() const override { return "127.0.0.1"; }
 
     bool Exhausted() const { return next_ >= feed_.size(); }
@@ -85,6 +88,7 @@ public:
 private:
     const std::vector<std::vector<uint8_t>>& feed_;
     size_t next_ = 0;
+    size_t allowance_ = SIZE_MAX, handed_ = 0;
     size_t sentBytes_ = 0;
 };
 
@@ -132,14 +136,19 @@ std::vector<std::vector<uint8_t>> ReliableClusterFeed(uint32_t n) {
 
 struct cBenchLink {
     explicit cBenchLink(const std::vector<std::vector<uint8_t>>& feed)
-        : conn(owner, clock, std::make_unique<cFeedSocket>(feed)) {
+        : conn(owner, clock, MakeSocket(feed)) {
         conn.SetAddress({"127.0.0.1", 5000});
         Restart();
     }
-    cFeedSocket& Socket() { return static_cast<cFeedSocket&>(conn.Socket()); }
+    std::unique_ptr<cDatagramSocket> MakeSocket(const std::vector<std::vector<uint8_t>>& feed) {
+        auto s = std::make_unique<cFeedSocket>(feed);
+        socket = s.get();
+        return s;
+    }
+    cFeedSocket& Socket() { return *socket; }
     // A new link, so reliable ids start again at 0 for the same feed.
     void Restart() {
-        conn.Disconnect(true, false);
+        conn.Disconnect(DisconnectNotice::Quiet, ThenReconnect::No);
         conn.Connect();
         conn.Dispatch(core::KeyResponse(kKey));
         Socket().Rewind();
@@ -147,6 +156,7 @@ struct cBenchLink {
 
     cCountingOwner owner;
     ManualClock clock{1'000'000};
+    cFeedSocket* socket = nullptr;
     cSSConnection conn;
 };
 
@@ -159,6 +169,7 @@ void BM_InboundReliableCluster520(benchmark::State& state) {
             link.Restart();
             state.ResumeTiming();
         }
+        link.Socket().Allow(1);  // one datagram per iteration
         link.conn.Poll();
     }
     if (link.owner.packets == 0) state.SkipWithError("nothing reached the game handler");
@@ -192,6 +203,7 @@ void BM_InboundReliableChat40(benchmark::State& state) {
             link.Restart();
             state.ResumeTiming();
         }
+        link.Socket().Allow(1);  // one datagram per iteration
         link.conn.Poll();
     }
     state.SetItemsProcessed(int64_t(state.iterations()));
@@ -203,7 +215,7 @@ void BM_TickIdle(benchmark::State& state) {
     cBenchLink link(none);
     for (auto _ : state) {
         link.clock.Advance(10);
-        link.conn.Tick();
+        link.conn.Update();
     }
     if (link.conn.Reliable().OutstandingCount() != 0) state.SkipWithError("something was due");
     state.SetItemsProcessed(int64_t(state.iterations()));

@@ -79,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 uint8_t ticks = script.U8();
                 for (int i = 0; i <= ticks % 64; ++i) {
                     clock.Advance(10u + (ticks & 0xC0u) * 40u);
-                    link.Tick();
+                    link.Update();
                 }
                 break;
             }
@@ -90,7 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             }
             default: {
                 uint8_t how = script.U8();
-                link.Disconnect(how & 1, how & 2);
+                link.Disconnect(how % 3 == 0 ? DirDisconnect::KeepFlag : how % 3 == 1 ? DirDisconnect::Close : DirDisconnect::StayConnected);
                 break;
             }
         }

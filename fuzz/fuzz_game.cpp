@@ -272,7 +272,7 @@ public:
                 int n = std::min(1 + 4 * s.U8(), kMaxTicks - ticks_);
                 for (int i = 0; i < n; ++i) {
                     clock_.Advance(10);
-                    core_->Tick();
+                    core_->Update();
                     pipe_.toPeer.clear();  // a stream pump may send many pieces
                 }
                 ticks_ += n;

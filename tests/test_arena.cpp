@@ -118,7 +118,9 @@ TEST_F(Arena, ArenaJoinedStartsPositionAndStopsReconnect) {
     Conn().SwitchJob(cSSConnection::kReconnectJob, true);
     Game(cSSPacket{0x02});
     EXPECT_TRUE(Conn().JobOn(cSSConnection::kPositionJob));
-    EXPECT_EQ(Conn().JobCounter(cSSConnection::kPositionJob), 0);
+    // Just switched on: its first run is a whole period away.
+    EXPECT_EQ(Conn().JobDueMs(cSSConnection::kPositionJob),
+              clock.NowMs() + cJob::IntervalMs(Conn().PositionPeriod()));
     EXPECT_FALSE(Conn().JobOn(cSSConnection::kReconnectJob));
 }
 

@@ -116,8 +116,8 @@ public:
     // One 10 ms step: both sides tick, then what is due crosses the wire.
     void Step() {
         clock_.Advance(10);
-        client_.Tick();
-        server_.Tick();
+        client_.Update();
+        server_.Update();
         Shuttle();
     }
 
@@ -362,7 +362,7 @@ TEST(ServerLinkBackToBack, AClientThatNeverAcknowledgesCannotMakeTheServerQueueF
     EXPECT_LE(server.QueuedBytes(), cServerLink::kMaxQueuedBytes);
     for (int i = 0; i < 1000; ++i) {
         clock.Advance(10);
-        server.Tick();
+        server.Update();
     }
     EXPECT_LE(server.Outstanding(), cServerLink::kWindow) << "no more in flight than the window";
 }

@@ -17,7 +17,7 @@
 
 #include "support/FileSizeCap.h"
 #include "config/Config.h"
-#include "config/File.h"
+#include "platform/File.h"
 
 namespace fs = std::filesystem;
 

@@ -14,6 +14,8 @@ using Bytes = std::vector<uint8_t>;
 
 constexpr const char* kConnecting = "Connecting to IP:( 127.0.0.1 ) Port:( 5000 )";
 constexpr const char* kFailed = "Connection Failed, Winsock Error.";
+// The line after it names the host and the reason (the memory socket's).
+constexpr const char* kFailedWhy = "Could not connect to 127.0.0.1:5000: refused by the test.";
 constexpr const char* kDisconnecting = "Disconnecting...";
 constexpr const char* kServerGone = "Disconnected by Server.. ReConnecting...";
 constexpr const char* kSilence = "WARNING: No Data for 15 Seconds.. ReConnecting...";
@@ -198,7 +200,8 @@ TEST_F(Connection, SwitchingAJobRestartsItsCount) {
     conn.SwitchJob(cSSConnection::kSyncJob, true);
     link.Tick(1000);
     conn.SwitchJob(cSSConnection::kSyncJob, true);
-    EXPECT_EQ(conn.JobCounter(cSSConnection::kSyncJob), 0);
+    EXPECT_EQ(conn.JobDueMs(cSSConnection::kSyncJob), link.clock.NowMs() + cJob::IntervalMs(cSSConnection::kSyncPeriod))
+        << "a whole period from now";
     link.TakeSent();
     link.Tick(2000);
     EXPECT_EQ(Count(link.TakeSent(), core::kSyncRequest), 0u);
@@ -228,8 +231,8 @@ TEST(ConnectionStatus, EveryLineText) {
         std::function<void(cLinkHarness&)> act;
         std::vector<String> lines;  // after an established link's own lines
     } cases[] = {
-        {"user disconnect", [](cLinkHarness& l) { l.conn.Disconnect(false, false); }, {kDisconnecting}},
-        {"quiet disconnect", [](cLinkHarness& l) { l.conn.Disconnect(true, true); }, {}},
+        {"user disconnect", [](cLinkHarness& l) { l.conn.Disconnect(DisconnectNotice::Shown, ThenReconnect::No); }, {kDisconnecting}},
+        {"quiet disconnect", [](cLinkHarness& l) { l.conn.Disconnect(DisconnectNotice::Quiet, ThenReconnect::Yes); }, {}},
         {"server disconnect", [](cLinkHarness& l) { l.Inject({0x00, 0x07}); }, {kServerGone}},
         {"silence in arena",
          [](cLinkHarness& l) {
@@ -244,7 +247,7 @@ TEST(ConnectionStatus, EveryLineText) {
              l.pipe.failOpen = true;
              l.conn.Connect();
          },
-         {kFailed}},
+         {kFailed, kFailedWhy}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -261,12 +264,12 @@ TEST(ConnectionStatus, EveryLineText) {
 TEST_F(Connection, OpenFailureChangesNothingElse) {
     link.pipe.failOpen = true;
     conn.Connect();
-    EXPECT_EQ(owner.status, std::vector<String>{kFailed});
+    EXPECT_EQ(owner.status, (std::vector<String>{kFailed, kFailedWhy}));
     EXPECT_TRUE(conn.LinkOpen());
     EXPECT_FALSE(conn.JobOn(cSSConnection::kReconnectJob)) << "the failure schedules no reconnect";
     EXPECT_TRUE(link.pipe.toPeer.empty());
     link.Tick(3000);
-    EXPECT_EQ(owner.status.size(), 1u);
+    EXPECT_EQ(owner.status.size(), 2u);
 }
 
 // A reconnect that fails to open stays scheduled and tries again.
@@ -274,7 +277,11 @@ TEST_F(Connection, FailedReconnectIsRetried) {
     conn.Connect();
     link.pipe.failOpen = true;
     link.Tick(1501);
-    EXPECT_EQ(owner.status.back(), kFailed);
+    ASSERT_GE(owner.status.size(), 3u);
+    // The first retry of a zone that never answered says so, then fails to open.
+    EXPECT_EQ(owner.status.end()[-3], "No answer from 127.0.0.1:5000 yet; still trying.");
+    EXPECT_EQ(owner.status.end()[-2], kFailed);
+    EXPECT_EQ(owner.status.back(), kFailedWhy);
     EXPECT_TRUE(conn.JobOn(cSSConnection::kReconnectJob));
     link.pipe.failOpen = false;
     link.TakeRaw();
@@ -377,7 +384,7 @@ TEST(ConnectionDelivery, DisconnectInsideAHandler) {
         cLinkHarness link(owner);
         link.Establish();
         owner.onGame = [&](const cSSPacket& p) {
-            if (p.GetU8(1) == 'x') link.conn.Disconnect(false, false);
+            if (p.GetU8(1) == 'x') link.conn.Disconnect(DisconnectNotice::Shown, ThenReconnect::No);
         };
         // Ids 1..3 wait in the store; id 0 releases them in turn.
         for (uint32_t id = 3; id >= 1; --id) link.InjectReliable(id, cSSPacket{0x07, uint8_t(id == trigger ? 'x' : 'o')});
@@ -420,7 +427,7 @@ TEST(ConnectionDelivery, DisconnectInsideAClusterEndsTheDatagram) {
         cLinkHarness link(owner);
         link.Establish();
         owner.onGame = [&](const cSSPacket& p) {
-            if (p.GetU8(1) == 'x') link.conn.Disconnect(false, false);
+            if (p.GetU8(1) == 'x') link.conn.Disconnect(DisconnectNotice::Shown, ThenReconnect::No);
         };
         link.Inject(c.datagram);
         EXPECT_EQ(owner.game.size(), 1u) << "nothing after the handler that disconnected";
@@ -463,7 +470,7 @@ TEST(ConnectionDelivery, NestingBeyondTheLimitIsDropped) {
          }},
     };
     for (const Kind& k : kinds) {
-        for (int levels : {1, cSSConnection::kMaxNesting, cSSConnection::kMaxNesting + 1, 40}) {
+        for (int levels : {1, wire::kMaxNesting, wire::kMaxNesting + 1, 40}) {
             SCOPED_TRACE(testing::Message() << k.name << " x" << levels);
             cRecordingOwner owner;
             cLinkHarness link(owner);
@@ -471,7 +478,7 @@ TEST(ConnectionDelivery, NestingBeyondTheLimitIsDropped) {
             cSSPacket p{0x07, 'z'};
             for (int i = levels - 1; i >= 0; --i) p = k.wrap(p, uint32_t(i));
             link.Inject(p);
-            EXPECT_EQ(owner.game.size(), levels <= cSSConnection::kMaxNesting ? 1u : 0u);
+            EXPECT_EQ(owner.game.size(), levels <= wire::kMaxNesting ? 1u : 0u);
         }
     }
 }
@@ -741,7 +748,7 @@ TEST_F(Connection, ServerDisconnectThenReconnect) {
     }
     EXPECT_TRUE(conn.JobOn(cSSConnection::kReconnectJob));
     EXPECT_EQ(conn.Reliable().OutstandingCount(), 0u);
-    EXPECT_EQ(conn.StreamQueue().Count(), 0u);
+    EXPECT_EQ(conn.Link().QueuedCount(), 0u);
     EXPECT_EQ(conn.Ping().average, 0u);
     EXPECT_EQ(conn.PacketsSent(), 0u);
     EXPECT_EQ(conn.PacketsReceived(), 0u);
@@ -868,7 +875,7 @@ TEST(ConnectionLifetime, DestructionEndsTheLinkQuietly) {
 
 TEST_F(Connection, UserDisconnectClosesTheLink) {
     link.Establish();
-    conn.Disconnect(false, false);
+    conn.Disconnect(DisconnectNotice::Shown, ThenReconnect::No);
     EXPECT_FALSE(conn.LinkOpen());
     EXPECT_FALSE(conn.JobOn(cSSConnection::kReconnectJob));
     EXPECT_EQ(link.pipe.closes, 1);

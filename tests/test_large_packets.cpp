@@ -52,13 +52,13 @@ TEST_F(LargePackets, SendRoutesBySize) {
         SCOPED_TRACE(c.size);
         const cSSPacket packet = Patterned(0x07, c.size);
         const uint32_t firstId = link.conn.Reliable().NextOutgoingId();
-        const size_t queuedBefore = link.conn.StreamQueue().Count();
+        const size_t queuedBefore = link.conn.Link().QueuedCount();
         link.conn.SendPacket(packet);
         auto sent = link.TakeSent();
 
         if (c.queued) {
             EXPECT_TRUE(sent.empty());
-            EXPECT_EQ(link.conn.StreamQueue().Count(), queuedBefore + 1);
+            EXPECT_EQ(link.conn.Link().QueuedCount(), queuedBefore + 1);
         } else if (c.chunkBodies.empty()) {
             ASSERT_EQ(sent.size(), 1u);
             EXPECT_EQ(sent[0], packet);
@@ -154,14 +154,14 @@ TEST_F(LargePackets, UploadIsPumpedInPiecesWithProgress) {
                                                               "report.txt", sentBefore[call], 1488u));
         EXPECT_EQ(owner.transfers.back().position, sentBefore[call]);
         EXPECT_EQ(owner.transfers.back().range, 1488u);
-        EXPECT_EQ(link.conn.StreamQueue().Count(), 1u);
+        EXPECT_EQ(link.conn.Link().QueuedCount(), 1u);
     }
     EXPECT_EQ(joined, upload);
 
     const int hidesBefore = owner.hides;
     link.conn.PumpStream();
     EXPECT_TRUE(link.TakeSent().empty()) << "the fourth call sends nothing";
-    EXPECT_EQ(link.conn.StreamQueue().Count(), 0u);
+    EXPECT_EQ(link.conn.Link().QueuedCount(), 0u);
     EXPECT_EQ(owner.hides, hidesBefore + 1);
     EXPECT_EQ(owner.transfers.size(), 3u);
 }

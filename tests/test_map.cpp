@@ -272,8 +272,9 @@ protected:
         EXPECT_TRUE(Conn().InArena());
         EXPECT_TRUE(Conn().JobOn(cSSConnection::kSyncJob));
         EXPECT_TRUE(Conn().JobOn(cSSConnection::kStreamJob));
-        EXPECT_EQ(Conn().JobCounter(cSSConnection::kSyncJob), 0);
-        EXPECT_EQ(Conn().JobCounter(cSSConnection::kStreamJob), 0);
+        // Both just switched on: a whole period to their first run.
+        for (auto job : {cSSConnection::kSyncJob, cSSConnection::kStreamJob})
+            EXPECT_EQ(Conn().JobDueMs(job), clock.NowMs() + cJob::IntervalMs(Conn().JobPeriod(job))) << job;
         EXPECT_FALSE(Conn().MapRequested());
     }
     void ExpectEnded(std::vector<String> lines) {

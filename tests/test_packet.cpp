@@ -141,26 +141,24 @@ TEST(Packet, WholeBufferOperations) {
     EXPECT_EQ(p.Data()[1], 7);
 }
 
-TEST(Packet, CopiesCarryBytesButNotProgress) {
+// (Packets no longer carry the stream queue's progress: the link endpoint
+// keeps it beside each queued packet.)
+TEST(Packet, CopiesOwnTheirBytesAndMovesLeaveEmpty) {
     cSSPacket src{1, 2, 3};
-    src.SetProgress(496);
 
     cSSPacket copy(src);
     EXPECT_EQ(copy.Bytes(), src.Bytes());
-    EXPECT_EQ(copy.Progress(), 0u);
 
     cSSPacket assigned;
-    assigned.SetProgress(7);
     assigned = src;
     EXPECT_EQ(assigned.Bytes(), src.Bytes());
-    EXPECT_EQ(assigned.Progress(), 0u);
 
     copy.SetU8(9, 0);
     EXPECT_EQ(src.GetU8(0), 1) << "a copy owns its bytes";
 
     cSSPacket moved(std::move(assigned));
     EXPECT_EQ(moved.Bytes(), (Bytes{1, 2, 3}));
-    EXPECT_EQ(moved.Progress(), 0u);
+    EXPECT_TRUE(assigned.Empty()) << "a reassembly buffer moved out can be reused";
 }
 
 }  // namespace

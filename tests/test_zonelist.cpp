@@ -107,7 +107,7 @@ protected:
     int TicksUntilSend(int limit) {
         for (int n = 1; n <= limit; ++n) {
             clock.Advance(10);
-            link->Tick();
+            link->Update();
             if (!pipe.toPeer.empty()) return n;
         }
         return 0;
@@ -216,7 +216,7 @@ TEST_F(DirLinkTest, SyncRequestGoesOutOnceAndIsNeverRepeated) {
     Sent();
     for (int i = 0; i < 5000; ++i) {
         clock.Advance(10);
-        link->Tick();
+        link->Update();
     }
     EXPECT_TRUE(Sent().empty());
 }
@@ -257,7 +257,7 @@ TEST_F(DirLinkTest, ZoneListIsParsedInOrderThenTheLinkCloses) {
     EXPECT_EQ(pipe.fromPeer.size(), 1u);
     for (int i = 0; i < 2000; ++i) {
         clock.Advance(10);
-        link->Tick();
+        link->Update();
     }
     EXPECT_TRUE(pipe.toPeer.empty());
 }
@@ -313,6 +313,7 @@ TEST(ZoneListParsing, OddListsNeitherCrashNorHang) {
         ManualClock clock;
         cMemoryPipe pipe;
         cSSDirConnection link(owner, clock, std::make_unique<cMemorySocket>(pipe));
+        link.Dispatch(core::KeyResponse(0));  // a list counts only on a link that is up
         link.Dispatch(c.list);
         EXPECT_EQ(Received(owner), c.expected);
         EXPECT_EQ(owner.ends, 1);
@@ -328,6 +329,7 @@ TEST(ZoneListParsing, ThousandsOfEntriesAreAllTaken) {
     ManualClock clock;
     cMemoryPipe pipe;
     cSSDirConnection link(owner, clock, std::make_unique<cMemorySocket>(pipe));
+    link.Dispatch(core::KeyResponse(0));
     link.Dispatch(ListOf(zones));
     EXPECT_EQ(Received(owner), zones);
     EXPECT_EQ(owner.zones.NameIndex().size(), zones.size());

@@ -15,7 +15,7 @@ cChatCore::cChatCore(cConfig& config, cChatUI& ui, const Clock& clock, std::uniq
 
 cChatCore::~cChatCore() {
     // The link says goodbye while the roster and the view still exist.
-    connection_.Disconnect(true, false);
+    connection_.Disconnect(DisconnectNotice::Quiet, ThenReconnect::No);
     log_.Close();
 }
 
@@ -24,12 +24,22 @@ void cChatCore::Connect() { connection_.Connect(); }
 void cChatCore::Disconnect() {
     // Lines the user queued are not carried over to a link made later.
     FlushOutgoing();
-    connection_.Disconnect(false, false);
+    connection_.Disconnect(DisconnectNotice::Shown, ThenReconnect::No);
 }
 
-void cChatCore::Tick() {
-    connection_.Tick();
+void cChatCore::Update() {
+    connection_.Update();
     PumpOutgoing();
+}
+
+uint32_t cChatCore::NextDueMs() const {
+    uint32_t next = connection_.NextDueMs();
+    const uint32_t now = clock_.NowMs();
+    if (outgoingDropped_ > 0) return now;
+    const int64_t wait = outgoing_.MsUntilDue(now);
+    // Waiting lines only go while the client is in an arena.
+    if (wait >= 0 && ownPlayerId_ != kNoPlayer && int32_t(now + uint32_t(wait) - next) < 0) next = now + uint32_t(wait);
+    return next;
 }
 
 std::time_t cChatCore::WallClock() const { return wallClock_ ? wallClock_() : std::time(nullptr); }

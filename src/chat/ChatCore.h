@@ -38,7 +38,10 @@ public:
     // --- the link (the address is read from the configuration at each Connect)
     void Connect();
     void Disconnect();  // the user's disconnect: not quiet, no reconnect
-    void Tick();
+    // Runs what is due (the link's jobs, the paced lines); NextDueMs says
+    // when that is next (clock milliseconds).
+    void Update();
+    uint32_t NextDueMs() const;
     void Poll() { connection_.Poll(); }
     cSSConnection& Connection() { return connection_; }
     cGameClient& Game() { return game_; }

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "config/File.h"
+#include "platform/File.h"
 
 bool cIgnoreLists::IsIgnored(const String& name) const {
     String key = name.ToLower();

@@ -125,7 +125,7 @@ int RunZoneListCommand(const String& host, uint16_t port, int minPop, uint32_t t
         if (::poll(&pfd, 1, int(wait)) > 0 && (pfd.revents & (POLLIN | POLLERR))) link.Poll();
         now = clock.NowMs();
         if (int32_t(now - nextTick) >= 0) {
-            link.Tick();
+            link.Update();
             nextTick += kTickMs;
             // After a stall, tick on from now instead of catching up in a burst.
             if (int32_t(now - nextTick) >= 0) nextTick = now + kTickMs;

@@ -148,7 +148,7 @@ int main(int argc, char** argv) {
         pollfd fds[2];
         nfds_t n = 0;
         if (!input.Closed()) fds[n++] = pollfd{STDIN_FILENO, POLLIN, 0};
-        int sock = core.Connection().Socket().Descriptor();
+        int sock = core.Connection().Descriptor();
         int sockIndex = -1;
         if (sock >= 0) {
             sockIndex = int(n);
@@ -174,7 +174,7 @@ int main(int argc, char** argv) {
         // little rather than running a burst of jobs.
         uint32_t now = clock.NowMs();
         for (int k = 0; k < 10 && int32_t(now - nextTick) >= 0; ++k) {
-            core.Tick();
+            core.Update();
             nextTick += 10;
         }
         if (int32_t(now - nextTick) >= 0) nextTick = now + 10;

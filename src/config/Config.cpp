@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "config/File.h"
+#include "platform/File.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "game/Roster.h"
-#include "config/File.h"
+#include "platform/File.h"
 #include "game/GameClient.h"
 #include "platform/ProgramDir.h"
 

@@ -80,6 +80,8 @@ private:
     void SayArena(const String& line);
     // The map is in place: the client counts as in the arena.
     void MapInPlace();
+    // A failed login or map step: "Disconnecting...", and no reconnect.
+    void EndLink() { conn_->Disconnect(DisconnectNotice::Shown, ThenReconnect::No); }
     String MapPath(const String& name) const;
 
     cGameEvents& events_;

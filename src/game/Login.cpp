@@ -67,7 +67,7 @@ void cGameClient::OnLoginResponse(const cSSPacket& p) {
     if (p.GetU8(19) == 1) {
         cRegistrationForm form;
         if (!events_.AskRegistration(form)) {
-            conn_->Disconnect(false, false);
+            EndLink();
             return;
         }
         SendRegistration(form);
@@ -75,7 +75,7 @@ void cGameClient::OnLoginResponse(const cSSPacket& p) {
     LoginAnswer answer = AnswerFor(code);
     Say(answer.message);
     if (!answer.goesOn) {
-        conn_->Disconnect(false, false);
+        EndLink();
         return;
     }
     loggedIn_ = true;

@@ -1,7 +1,5 @@
 #include "net/SSConnection.h"
 
-#include <ctime>
-
 namespace {
 
 // Game types that have a handler in the game layer; 17, 21, 23, 26, 38, 45
@@ -13,28 +11,40 @@ constexpr bool HasGameHandler(uint8_t type) {
 
 const char* const kDropLine = "Incoming transfer larger than 16 MiB dropped.";
 
+cSSLinkOptions ZoneLinkOptions() {
+    cSSLinkOptions o;
+    o.role = LinkRole::Client;
+    o.resendFactor = 3;
+    o.resendDefault = 100;
+    return o;
+}
+
 }  // namespace
 
 cSSConnection::cSSConnection(cSSConnectionOwner& owner, const Clock& clock, std::unique_ptr<cDatagramSocket> socket)
     : owner_(owner), clock_(clock), socket_(std::move(socket)),
+      link_(ZoneLinkOptions(), *this, [this](const uint8_t* data, size_t n) { socket_->Send(data, n); }),
       rng_(std::random_device{}()) {
-    jobs_[kResendJob].Switch(true);
-    jobs_[kStatsJob].Switch(true);
+    jobs_[kResendJob].Switch(true, Now());
+    jobs_[kStatsJob].Switch(true, Now());
 }
 
 cSSConnection::~cSSConnection() {
     // An owner that ended the link itself may already be half destroyed.
-    if (linkOpen_ || socketLive_) Disconnect(true, false);
+    if (linkOpen_ || socketLive_) Disconnect(DisconnectNotice::Quiet, ThenReconnect::No);
 }
 
 void cSSConnection::Connect() {
     // A link that is still open is ended first: its key request would leave
     // encrypted with the old key, which no server can read.
-    if (socketLive_) Disconnect(true, false);
+    if (socketLive_) Disconnect(DisconnectNotice::Quiet, ThenReconnect::No);
     linkOpen_ = true;
     if (addressSource_) address_ = addressSource_();
     if (!socket_->Open(address_.host, address_.port)) {
         owner_.ShowStatus("Connection Failed, Winsock Error.");
+        String why = socket_->LastError();
+        owner_.ShowStatus(String::Format("Could not connect to %s:%u: %s.", address_.host.c_str(),
+                                         unsigned(address_.port), why.Empty() ? "unknown error" : why.c_str()));
         return;
     }
     socketLive_ = true;
@@ -46,48 +56,57 @@ void cSSConnection::Connect() {
     // reconnect already pending keeps running until the zone reports us in
     // the game.
     if (!jobs_[kReconnectJob].on) reconnectForKeyOnly_ = true;
-    jobs_[kReconnectJob].Switch(true);
+    jobs_[kReconnectJob].Switch(true, Now());
 }
 
-void cSSConnection::Disconnect(bool quiet, bool reconnect) {
-    ++linkEpoch_;
-    if (!quiet) owner_.ShowStatus("Disconnecting...");
-    // Goes out now, ahead of any stream still queued: the queue is dropped below.
-    SendReliableNow(cSSPacket{0x02});
-    SendDisconnect();
-    streamQueue_.Clear();
+void cSSConnection::Disconnect(DisconnectNotice notice, ThenReconnect then) {
+    const uint32_t now = Now();
+    if (notice == DisconnectNotice::Shown) owner_.ShowStatus("Disconnecting...");
+    // The arena leave goes out now, ahead of any stream still queued: the
+    // queue is dropped with the rest of the link below.
+    link_.SendReliableNow(cSSPacket{0x02}, now);
+    link_.SendDisconnect();
     owner_.HideTransfer();
-    jobs_[kPositionJob].Switch(false);
-    jobs_[kSyncJob].Switch(false);
-    jobs_[kResendJob].Switch(false);
-    jobs_[kStreamJob].Switch(false);
-    cipher_.Disable();
-    keyExchanged_ = false;
+    for (JobIndex job : {kPositionJob, kSyncJob, kResendJob, kStreamJob}) jobs_[job].Switch(false, now);
     inArena_ = false;
     mapRequested_ = false;
     bwCurrentSend_ = bwCurrentRecv_ = bwHighSend_ = bwHighRecv_ = 0;
-    ping_.Reset();
-    bytesSent_ = bytesReceived_ = 0;
-    reliable_.Reset();
+    link_.ResetPing();
+    link_.TakeBytesSent();
+    link_.TakeBytesReceived();
+    link_.Reset();
     owner_.OnLinkEnded();
-    packetsSent_ = packetsReceived_ = 0;
-    jobs_[kReconnectJob].Switch(reconnect);
+    link_.ResetPacketCounts();
+    const bool reconnect = then == ThenReconnect::Yes;
+    jobs_[kReconnectJob].Switch(reconnect, now);
     if (!reconnect) {
         linkOpen_ = false;
         reconnectForKeyOnly_ = false;
+        attempts_ = 0;
     }
     socket_->Close();
     socketLive_ = false;
 }
 
 void cSSConnection::Poll() {
-    if (!linkOpen_) return;
-    ++packetsReceived_;
-    cSSPacket packet;
-    socket_->Receive(packet);
-    cipher_.Decrypt(packet);
-    bytesReceived_ += static_cast<uint32_t>(packet.Size());
-    Dispatch(packet);
+    uint8_t buffer[cDatagramSocket::kMaxDatagram];
+    for (int i = 0; i < kMaxDatagramsPerPoll && linkOpen_; ++i) {
+        size_t n = socket_->Receive(buffer);
+        if (n == 0) break;
+        link_.Receive(buffer, n, Now());
+    }
+}
+
+int32_t cSSConnection::JobPeriod(JobIndex job) const {
+    switch (job) {
+        case kPositionJob: return PositionPeriod();
+        case kSyncJob: return kSyncPeriod;
+        case kResendJob: return kResendPeriod;
+        case kReconnectJob: return kReconnectPeriod;
+        case kStatsJob: return kStatsPeriod;
+        case kStreamJob: return kStreamPeriod;
+        default: return 0;
+    }
 }
 
 int32_t cSSConnection::PositionPeriod() const {
@@ -95,247 +114,131 @@ int32_t cSSConnection::PositionPeriod() const {
     return 4 * int32_t(v);
 }
 
-void cSSConnection::Tick() {
-    if (jobs_[kPositionJob].Step(PositionPeriod())) owner_.OnPositionDue();
-    if (jobs_[kSyncJob].Step(2000)) SendSyncRequest();
-    if (jobs_[kResendJob].Step(10)) ResendDue();
-    if (jobs_[kReconnectJob].Step(1500)) {
-        Disconnect(true, true);
+void cSSConnection::Update() {
+    const uint32_t now = Now();
+    // Each job takes its run before acting: the action may switch jobs.
+    if (jobs_[kPositionJob].Due(now, PositionPeriod())) {
+        jobs_[kPositionJob].Take(now, PositionPeriod());
+        owner_.OnPositionDue();
+    }
+    if (jobs_[kSyncJob].Due(now, kSyncPeriod)) {
+        jobs_[kSyncJob].Take(now, kSyncPeriod);
+        SendSyncRequest();
+    }
+    if (jobs_[kResendJob].Due(now, kResendPeriod)) {
+        jobs_[kResendJob].Take(now, kResendPeriod);
+        link_.ResendDue(now);
+    }
+    if (jobs_[kReconnectJob].Due(now, kReconnectPeriod)) {
+        jobs_[kReconnectJob].Take(now, kReconnectPeriod);
+        if (attempts_ == 1 && !link_.Up())
+            owner_.ShowStatus(String::Format("No answer from %s:%u yet; still trying.", address_.host.c_str(),
+                                             unsigned(address_.port)));
+        Disconnect(DisconnectNotice::Quiet, ThenReconnect::Yes);
         Connect();
     }
-    if (jobs_[kStatsJob].Step(100)) UpdateStats();
-    if (jobs_[kStreamJob].Step(4)) PumpStream();
-}
-
-void cSSConnection::Dispatch(const cSSPacket& packet, int depth) {
-    // Reliable packets, clusters and reassembled transfers may carry one
-    // another; real traffic nests a few levels, so anything deeper is noise.
-    if (depth > kMaxNesting || packet.Empty()) return;
-    uint8_t type = packet.GetU8(0);
-    if (type == 0x00) {
-        if (packet.Size() < 2) return;
-        switch (packet.GetU8(1)) {
-            case core::kKeyResponse: OnKeyResponse(packet); break;
-            case core::kReliable: OnReliable(packet, depth); break;
-            case core::kAck: reliable_.Acknowledge(packet.GetU32(2)); break;
-            case core::kSyncRequest: SendSyncResponse(packet.GetU32(2)); break;
-            case core::kSyncResponse: OnSyncResponse(packet); break;
-            case core::kDisconnect: OnServerDisconnect(); break;
-            case core::kChunk:
-            case core::kChunkLast: OnChunk(packet, depth); break;
-            case core::kStream: OnStream(packet, depth); break;
-            case core::kCluster: {
-                // Once a handler has ended the link, the rest of the cluster
-                // belongs to the old link and must not touch the next one.
-                const uint32_t epoch = linkEpoch_;
-                ForEachClusterItem(packet, [&](const cSSPacket& item) {
-                    if (epoch == linkEpoch_) Dispatch(item, depth + 1);
-                });
-                break;
-            }
-            default: break;
-        }
-        return;
+    if (jobs_[kStatsJob].Due(now, kStatsPeriod)) {
+        jobs_[kStatsJob].Take(now, kStatsPeriod);
+        UpdateStats();
     }
-    // Until this link's key response has arrived, nothing but core packets
-    // counts: anyone can send plain datagrams to our port.
-    if (keyExchanged_ && HasGameHandler(type)) owner_.OnGamePacket(packet);
-}
-
-void cSSConnection::OnKeyResponse(const cSSPacket& packet) {
-    // A second key response on the same link (a duplicated datagram) was
-    // decrypted with the key in use and holds garbage: re-keying with it
-    // would leave the link unreadable, and a second login would follow.
-    if (keyExchanged_) return;
-    keyExchanged_ = true;
-    // Reliable packets that came in plain before the key belong to no
-    // session of ours (their payloads were dropped): the zone's ids start at
-    // 0 from here, whatever a stranger sent first.
-    reliable_.ResetIncoming();
-    cipher_.InitCipher(packet.GetU32(2));
-    jobs_[kResendJob].Switch(true);
-    if (reconnectForKeyOnly_) jobs_[kReconnectJob].Switch(false);
-    owner_.OnKeyExchanged();
-    SendSyncRequest();
-}
-
-void cSSConnection::OnReliable(const cSSPacket& packet, int depth) {
-    uint32_t id = packet.GetU32(2);
-    uint32_t expected = reliable_.ExpectedId();
-    cSSPacket payload = packet.SubPacket(6, 0);
-    if (id == expected) {
-        SendAck(id);
-        // The expected id moves on before the payload is handled: a handler
-        // may end the link, and the next link must start again from id 0.
-        reliable_.AdvanceExpected();
-        Dispatch(payload, depth + 1);
-    } else if (id < expected) {
-        SendAck(id);  // delivered before; the peer missed our ACK
-        return;
-    } else {
-        if (!reliable_.CanStore(id, payload.Size())) return;  // no ACK: the peer will resend it
-        SendAck(id);
-        reliable_.Store(id, std::move(payload));
-    }
-    while (reliable_.HasNext()) {
-        cSSPacket next = reliable_.TakeNext();
-        Dispatch(next, depth + 1);
+    if (jobs_[kStreamJob].Due(now, kStreamPeriod)) {
+        jobs_[kStreamJob].Take(now, kStreamPeriod);
+        PumpStream();
     }
 }
 
-void cSSConnection::OnSyncResponse(const cSSPacket& packet) { ping_.OnSyncResponse(Now(), packet.GetU32(2)); }
-
-void cSSConnection::OnServerDisconnect() {
-    owner_.ShowStatus("Disconnected by Server.. ReConnecting...");
-    reconnectForKeyOnly_ = false;
-    Disconnect(true, true);
-}
-
-void cSSConnection::OnChunk(const cSSPacket& packet, int depth) {
-    cSSPacket whole;
-    switch (chunks_.Add(packet, whole)) {
-        case ReassemblyResult::Complete: Dispatch(whole, depth + 1); break;
-        case ReassemblyResult::Dropped: owner_.ShowStatus(kDropLine); break;
-        default: break;
-    }
-}
-
-void cSSConnection::OnStream(const cSSPacket& packet, int depth) {
-    cSSPacket whole;
-    ReassemblyResult r = stream_.Add(packet, whole);
-    if (r == ReassemblyResult::Dropped) {
-        owner_.HideTransfer();
-        owner_.ShowStatus(kDropLine);
-        return;
-    }
-    if (r == ReassemblyResult::Ignored) return;
-    const cSSPacket& acc = r == ReassemblyResult::Complete ? whole : stream_.Accumulated();
-    uint32_t total = r == ReassemblyResult::Complete ? packet.GetU32(2) : stream_.Total();
-    uint8_t kind = acc.GetU8(0);
-    if (kind == 0x10 || kind == 0x2A) {
-        const char* format = kind == 0x10 ? "Recieving File: %s          Recieved Bytes (%u) of (%u)"
-                                          : "Recieving Map: %s           Recieved Bytes (%u) of (%u)";
-        uint32_t size = static_cast<uint32_t>(acc.Size());
-        owner_.ShowTransfer(String::Format(format, acc.GetString(1, 16).c_str(), size, total), size, total);
-    }
-    if (r == ReassemblyResult::Complete) {
-        owner_.HideTransfer();
-        Dispatch(whole, depth + 1);
-    }
-}
-
-void cSSConnection::SendPacket(const cSSPacket& packet) {
-    size_t size = packet.Size();
-    if (size <= 508) {
-        ++packetsSent_;
-        uint8_t buf[520];
-        std::copy(packet.Data(), packet.Data() + size, buf);
-        cipher_.Encrypt(buf, size);
-        bytesSent_ += static_cast<uint32_t>(size);
-        socket_->Send(buf, size);
-    } else if (size <= 1000) {
-        SendChunked(packet);
-    } else {
-        QueueStream(packet);
-    }
-}
-
-void cSSConnection::SendReliable(cSSPacket packet) {
-    if (packet.Empty()) return;
-    // Reliable packets arrive in the order they were sent: one sent while a
-    // large packet is still being streamed waits behind it.
-    if (!streamQueue_.Empty()) {
-        streamQueue_.PushWaiting(std::move(packet));
-        return;
-    }
-    SendReliableNow(std::move(packet));
-}
-
-void cSSConnection::SendReliableNow(cSSPacket packet) {
-    // A packet that cannot leave as one reliable datagram travels as
-    // reliable chunk or stream pieces only. Giving the whole an id of its own
-    // would put that id inside later ones, and the peer would wait for it
-    // for ever.
-    if (packet.Size() > 502) {
-        if (packet.Size() <= 1000) SendChunked(packet);
-        else QueueStream(packet);
-        return;
-    }
-    reliable_.Track(packet, Now());
-    SendPacket(packet);
-}
-
-void cSSConnection::SendChunked(const cSSPacket& packet) {
-    for (cSSPacket& piece : SplitIntoChunks(packet)) SendReliableNow(std::move(piece));
-}
-
-void cSSConnection::QueueStream(const cSSPacket& packet) { streamQueue_.Push(packet); }
-
-void cSSConnection::PumpStream() {
-    cSSPacket waiting;
-    while (streamQueue_.TakeWaiting(waiting)) {
-        if (waiting.Size() > 1000) {
-            streamQueue_.PushFront(std::move(waiting));
-            break;
-        }
-        SendReliableNow(std::move(waiting));
-    }
-    const cSSPacket* front = streamQueue_.Front();
-    if (!front) return;
-    bool upload = front->GetU8(0) == 0x16;
-    String name = upload ? front->GetString(1, 16) : String();
-    cSSPacket piece;
-    uint32_t sent = 0, total = 0;
-    if (!streamQueue_.NextPiece(piece, sent, total)) {
-        owner_.HideTransfer();
-        return;
-    }
-    if (upload)
-        owner_.ShowTransfer(
-            String::Format("Sending File: %s          Sent Bytes (%u) of (%u)", name.c_str(), sent, total), sent,
-            total);
-    SendReliableNow(std::move(piece));
-}
-
-void cSSConnection::SendKeyRequest() {
-    SendPacket(core::KeyRequest(ClientKeyFromDraw(static_cast<uint32_t>(rng_()))));
-}
-
-void cSSConnection::SendSyncRequest() { SendPacket(core::SyncRequest(Now(), packetsSent_, packetsReceived_)); }
-
-void cSSConnection::SendSyncResponse(uint32_t time) { SendPacket(core::SyncResponse(time, Now())); }
-
-void cSSConnection::SendAck(uint32_t id) { SendPacket(core::Ack(id)); }
-
-void cSSConnection::SendDisconnect() { SendPacket(core::Disconnect()); }
-
-void cSSConnection::SendArenaLeave() { SendReliable(cSSPacket{0x02}); }
-
-void cSSConnection::ResendDue() {
-    uint32_t now = Now();
-    uint32_t timeout = ping_.average ? 3u * ping_.average : 100u;
-    while (reliable_.HasDue(now, timeout)) SendPacket(reliable_.TakeDue(now));
+uint32_t cSSConnection::NextDueMs() const {
+    const uint32_t now = Now();
+    // Nothing is ever more than a statistics period away; the cap only
+    // guards the arithmetic.
+    uint32_t next = now + 60000;
+    auto consider = [&](uint32_t due) {
+        if (int32_t(due - next) < 0) next = due;
+    };
+    if (jobs_[kPositionJob].on) consider(jobs_[kPositionJob].DueMs(PositionPeriod()));
+    if (jobs_[kSyncJob].on) consider(jobs_[kSyncJob].DueMs(kSyncPeriod));
+    uint32_t resendMs = 0;
+    // The resend and stream jobs only matter while they have something to do.
+    if (jobs_[kResendJob].on && link_.NextResend(resendMs))
+        consider(jobs_[kResendJob].NextRunAtOrAfter(resendMs, kResendPeriod));
+    if (jobs_[kReconnectJob].on) consider(jobs_[kReconnectJob].DueMs(kReconnectPeriod));
+    if (jobs_[kStatsJob].on) consider(jobs_[kStatsJob].DueMs(kStatsPeriod));
+    if (jobs_[kStreamJob].on && link_.Queued()) consider(jobs_[kStreamJob].DueMs(kStreamPeriod));
+    return next;
 }
 
 void cSSConnection::UpdateStats() {
-    bwCurrentSend_ = bytesSent_;
-    bwCurrentRecv_ = bytesReceived_;
+    bwCurrentSend_ = link_.TakeBytesSent();
+    bwCurrentRecv_ = link_.TakeBytesReceived();
     if (bwCurrentSend_ > bwHighSend_) bwHighSend_ = bwCurrentSend_;
     if (bwCurrentRecv_ > bwHighRecv_) bwHighRecv_ = bwCurrentRecv_;
     if (bwCurrentRecv_ == 0 && inArena_) ++silenceCount_;
     else silenceCount_ = 0;
-    if (silenceCount_ > 15) {
+    if (silenceCount_ > kSilentPeriods) {
         owner_.ShowStatus("WARNING: No Data for 15 Seconds.. ReConnecting...");
         reconnectForKeyOnly_ = false;
-        Disconnect(true, true);
+        Disconnect(DisconnectNotice::Quiet, ThenReconnect::Yes);
         silenceCount_ = 0;
     }
-    bytesSent_ = bytesReceived_ = 0;
-    if (periodCount_ >= 3601) {
+    if (periodCount_ >= kHighestReset) {
         bwHighSend_ = bwHighRecv_ = 0;
-        ping_.high = 0;
+        link_.ResetPingHigh();
         periodCount_ = 0;
     } else {
         ++periodCount_;
     }
 }
+
+void cSSConnection::SendKeyRequest() {
+    ++attempts_;
+    link_.SendKeyRequest(ClientKeyFromDraw(static_cast<uint32_t>(rng_())));
+}
+
+void cSSConnection::SendSyncRequest() { link_.SendSyncRequest(Now(), link_.PacketsSent(), link_.PacketsReceived()); }
+
+// --- what the link reports
+
+void cSSConnection::OnLinkPacket(const cSSPacket& packet) {
+    if (HasGameHandler(packet.GetU8(0))) owner_.OnGamePacket(packet);
+}
+
+void cSSConnection::OnKeyExchanged(uint32_t, uint32_t) {
+    jobs_[kResendJob].Switch(true, Now());
+    if (reconnectForKeyOnly_) jobs_[kReconnectJob].Switch(false, Now());
+    attempts_ = 0;
+    owner_.OnKeyExchanged();
+    SendSyncRequest();
+}
+
+void cSSConnection::OnPeerDisconnect() {
+    owner_.ShowStatus("Disconnected by Server.. ReConnecting...");
+    reconnectForKeyOnly_ = false;
+    Disconnect(DisconnectNotice::Quiet, ThenReconnect::Yes);
+}
+
+void cSSConnection::OnTransferProgress(const cSSPacket& soFar, uint32_t total) {
+    const uint8_t kind = soFar.GetU8(0);
+    if (kind != 0x10 && kind != 0x2A) return;
+    const char* format = kind == 0x10 ? "Recieving File: %s          Recieved Bytes (%u) of (%u)"
+                                      : "Recieving Map: %s           Recieved Bytes (%u) of (%u)";
+    const uint32_t size = static_cast<uint32_t>(soFar.Size());
+    owner_.ShowTransfer(String::Format(format, soFar.GetString(1, 16).c_str(), size, total), size, total);
+}
+
+void cSSConnection::OnTransferComplete(TransferVia via, size_t) {
+    if (via == TransferVia::Stream) owner_.HideTransfer();
+}
+
+void cSSConnection::OnTransferDropped(TransferVia via) {
+    if (via == TransferVia::Stream) owner_.HideTransfer();
+    owner_.ShowStatus(kDropLine);
+}
+
+void cSSConnection::OnStreamPiece(const cSSPacket& whole, uint32_t sent, uint32_t total) {
+    if (whole.GetU8(0) != 0x16) return;
+    owner_.ShowTransfer(String::Format("Sending File: %s          Sent Bytes (%u) of (%u)",
+                                       whole.GetString(1, 16).c_str(), sent, total),
+                        sent, total);
+}
+
+void cSSConnection::OnStreamDone() { owner_.HideTransfer(); }

@@ -1,19 +1,18 @@
 #pragma once
-// The client's one link to a zone server: key exchange and encryption,
-// reliable delivery, size-routed sending, periodic jobs from a 10 ms tick,
-// round-trip and bandwidth statistics, reconnecting by itself, and the
-// dispatcher that hands game packets to the game layer.
+// The client's one link to a zone server, a policy over the link endpoint:
+// it opens the socket and the key exchange, reconnects by itself, runs the
+// periodic jobs (position, sync, resend, reconnect, statistics, stream pump)
+// on the clock, keeps the round-trip and bandwidth figures, shows the status
+// lines, and hands game packets to its owner.
 #include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <random>
 
-#include "net/SSCipher.h"
 #include "net/SSCorePackets.h"
-#include "net/SSLargePackets.h"
+#include "net/SSLink.h"
 #include "net/SSPacket.h"
-#include "net/SSReliable.h"
 #include "platform/Clock.h"
 #include "platform/DatagramSocket.h"
 
@@ -41,15 +40,30 @@ struct cZoneAddress {
     uint16_t port = 0;
 };
 
-class cSSConnection {
+// How a disconnect goes: whether "Disconnecting..." is shown, and whether
+// the reconnect job takes over.
+enum class DisconnectNotice { Shown, Quiet };
+enum class ThenReconnect { No, Yes };
+
+class cSSConnection : private cSSLinkEvents {
 public:
-    static constexpr size_t kArenaSettingsSize = 1428;
-    static constexpr int kMaxNesting = 8;
+    // Job periods, in ticks of 10 ms (a job of period N runs every N + 1 ticks).
+    static constexpr int32_t kSyncPeriod = 2000;
+    static constexpr int32_t kResendPeriod = 10;
+    static constexpr int32_t kReconnectPeriod = 1500;
+    static constexpr int32_t kStatsPeriod = 100;
+    static constexpr int32_t kStreamPeriod = 4;
+    // Statistics periods without a byte from the zone before it counts as gone.
+    static constexpr uint32_t kSilentPeriods = 15;
+    // Statistics periods after which the highest figures start again (an hour).
+    static constexpr uint32_t kHighestReset = 3601;
+    // Datagrams read per Poll at most, so input and drawing keep their turn.
+    static constexpr int kMaxDatagramsPerPoll = 64;
 
     enum JobIndex { kPositionJob, kSyncJob, kResendJob, kReconnectJob, kStatsJob, kStreamJob, kJobCount };
 
     cSSConnection(cSSConnectionOwner& owner, const Clock& clock, std::unique_ptr<cDatagramSocket> socket);
-    ~cSSConnection();
+    ~cSSConnection() override;
     cSSConnection(const cSSConnection&) = delete;
     cSSConnection& operator=(const cSSConnection&) = delete;
 
@@ -61,27 +75,32 @@ public:
     void SeedKeyGenerator(uint32_t seed) { rng_.seed(seed); }
 
     void Connect();
-    void Disconnect(bool quiet, bool reconnect);
-    void Poll();
-    void Tick();
-    void Dispatch(const cSSPacket& packet, int depth = 0);
-
-    void SendPacket(const cSSPacket& packet);
-    void SendReliable(cSSPacket packet);
+    // A fresh key request on the current socket (the key drawn anew).
     void SendKeyRequest();
+    void Disconnect(DisconnectNotice notice, ThenReconnect then);
+    // Reads and handles what waits on the socket.
+    void Poll();
+    // Runs the jobs that are due.
+    void Update();
+    // When Update must run next (clock milliseconds), as far as the jobs
+    // know now; it changes with everything that arrives or is sent.
+    uint32_t NextDueMs() const;
+    // A packet as if it had arrived (decrypted), for tests and tools.
+    void Dispatch(const cSSPacket& packet) { link_.Dispatch(packet, Now()); }
+
+    void SendPacket(const cSSPacket& packet) { link_.SendPacket(packet, Now()); }
+    void SendReliable(cSSPacket packet) { link_.SendReliable(std::move(packet), Now()); }
     void SendSyncRequest();
-    void SendSyncResponse(uint32_t time);
-    void SendAck(uint32_t id);
-    void SendDisconnect();
-    void SendArenaLeave();
-    void ResendDue();
-    void UpdateStats();
-    void PumpStream();
+    void SendArenaLeave() { SendReliable(cSSPacket{0x02}); }
+    // The stream job's work: what waits in the queue, and one stream piece.
+    void PumpStream() { link_.Pump(Now(), 1); }
 
     // Job switches used by the game layer.
-    void SwitchJob(JobIndex job, bool on) { jobs_[job].Switch(on); }
+    void SwitchJob(JobIndex job, bool on) { jobs_[job].Switch(on, Now()); }
     bool JobOn(JobIndex job) const { return jobs_[job].on; }
-    int32_t JobCounter(JobIndex job) const { return jobs_[job].counter; }
+    // When the job runs next (clock milliseconds), were it on.
+    uint32_t JobDueMs(JobIndex job) const { return jobs_[job].DueMs(JobPeriod(job)); }
+    int32_t JobPeriod(JobIndex job) const;
     int32_t PositionPeriod() const;
 
     bool LinkOpen() const { return linkOpen_; }
@@ -89,66 +108,64 @@ public:
     void SetInArena(bool on) { inArena_ = on; }
     bool MapRequested() const { return mapRequested_; }
     void SetMapRequested(bool on) { mapRequested_ = on; }
-    bool Encrypted() const { return cipher_.Enabled(); }
+    bool Encrypted() const { return link_.Encrypted(); }
     // The key response of the current link has arrived.
-    bool KeyExchanged() const { return keyExchanged_; }
+    bool KeyExchanged() const { return link_.Up(); }
+    // Key requests sent since the last key response (the first included).
+    uint32_t ConnectAttempts() const { return attempts_; }
 
+    static constexpr size_t kArenaSettingsSize = 1428;
     std::array<uint8_t, kArenaSettingsSize>& ArenaSettings() { return settings_; }
     const std::array<uint8_t, kArenaSettingsSize>& ArenaSettings() const { return settings_; }
 
-    const cPingStats& Ping() const { return ping_; }
+    const cPingStats& Ping() const { return link_.Ping(); }
     uint32_t CurrentSend() const { return bwCurrentSend_; }
     uint32_t CurrentReceive() const { return bwCurrentRecv_; }
     uint32_t HighestSend() const { return bwHighSend_; }
     uint32_t HighestReceive() const { return bwHighRecv_; }
-    uint32_t PacketsSent() const { return packetsSent_; }
-    uint32_t PacketsReceived() const { return packetsReceived_; }
+    uint32_t PacketsSent() const { return link_.PacketsSent(); }
+    uint32_t PacketsReceived() const { return link_.PacketsReceived(); }
 
-    const cSSReliable& Reliable() const { return reliable_; }
-    const cSSStreamQueue& StreamQueue() const { return streamQueue_; }
-    cDatagramSocket& Socket() { return *socket_; }
+    const cSSLink& Link() const { return link_; }
+    const cSSReliable& Reliable() const { return link_.Reliable(); }
+    // The socket's descriptor to watch, -1 while there is none; it changes
+    // with every Connect.
+    int Descriptor() const { return socket_->Descriptor(); }
     const Clock& GetClock() const { return clock_; }
     cSSConnectionOwner& Owner() { return owner_; }
 
 private:
-    void OnKeyResponse(const cSSPacket& packet);
-    void OnReliable(const cSSPacket& packet, int depth);
-    void OnSyncResponse(const cSSPacket& packet);
-    void OnServerDisconnect();
-    void OnChunk(const cSSPacket& packet, int depth);
-    void OnStream(const cSSPacket& packet, int depth);
-    void SendReliableNow(cSSPacket packet);
-    void SendChunked(const cSSPacket& packet);
-    void QueueStream(const cSSPacket& packet);
-    uint32_t Now() const { return clock_.Hundredths(); }
+    // cSSLinkEvents
+    void OnLinkPacket(const cSSPacket& packet) override;
+    void OnKeyExchanged(uint32_t clientKey, uint32_t key) override;
+    void OnPeerDisconnect() override;
+    void OnTransferProgress(const cSSPacket& soFar, uint32_t total) override;
+    void OnTransferComplete(TransferVia via, size_t size) override;
+    void OnTransferDropped(TransferVia via) override;
+    void OnStreamPiece(const cSSPacket& whole, uint32_t sent, uint32_t total) override;
+    void OnStreamDone() override;
+
+    void UpdateStats();
+    uint32_t Now() const { return clock_.NowMs(); }
 
     cSSConnectionOwner& owner_;
     const Clock& clock_;
     std::unique_ptr<cDatagramSocket> socket_;
+    cSSLink link_;
     cZoneAddress address_;
     std::function<cZoneAddress()> addressSource_;
 
-    cPingStats ping_;
     uint32_t bwCurrentSend_ = 0, bwCurrentRecv_ = 0, bwHighSend_ = 0, bwHighRecv_ = 0;
-
-    cSSReliable reliable_;
-    cSSCipher cipher_;
     std::array<uint8_t, kArenaSettingsSize> settings_{};
     bool inArena_ = false;
     bool linkOpen_ = false;
     bool socketLive_ = false;  // a socket of the current link is open
     bool mapRequested_ = false;
-    bool keyExchanged_ = false;
 
     std::array<cJob, kJobCount> jobs_{};
-    uint32_t packetsSent_ = 0, packetsReceived_ = 0;
-    uint32_t bytesSent_ = 0, bytesReceived_ = 0;
     uint32_t silenceCount_ = 0, periodCount_ = 0;
-    uint32_t linkEpoch_ = 0;            // counts disconnects
+    uint32_t attempts_ = 0;
     bool reconnectForKeyOnly_ = false;  // the reconnect job runs only until the key response
 
-    cSSStreamQueue streamQueue_;
-    cSSChunkAssembler chunks_;
-    cSSStreamAssembler stream_;
     std::minstd_rand rng_;
 };

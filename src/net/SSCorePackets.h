@@ -6,6 +6,18 @@
 
 #include "net/SSPacket.h"
 
+// Sizes and times of the wire.
+namespace wire {
+constexpr size_t kMaxDatagram = 520;         // the largest datagram either side sends
+constexpr size_t kMaxPlainPacket = 508;      // a packet up to this size leaves as it is
+constexpr size_t kMaxReliablePayload = 502;  // fits one datagram behind the 6-byte reliable header
+constexpr size_t kMaxChunkedPacket = 1000;   // larger packets travel as a stream
+constexpr size_t kChunkPieceBytes = 500;
+constexpr uint32_t kStreamPieceBytes = 496;
+constexpr uint32_t kTickMs = 10;             // the unit job periods are counted in
+constexpr int kMaxNesting = 8;               // packets inside packets, deeper is noise
+}  // namespace wire
+
 namespace core {
 
 constexpr uint8_t kKeyRequest = 0x01;
@@ -31,19 +43,35 @@ cSSPacket Reliable(uint32_t id, const cSSPacket& payload);
 
 }  // namespace core
 
-// A periodic job driven by the 10 ms tick: while on, it runs when its counter
-// has reached the period and otherwise counts up, so a job of period N runs
-// on every (N+1)-th tick.
+// A periodic job. Periods are counted in ticks of 10 ms, and a job of
+// period N runs every (N + 1) ticks from when it was switched on: the first
+// run comes N + 1 ticks after the switch. Time comes from the clock, not from
+// counting calls, so the owner only needs to call when a job is due (a
+// period below 0 counts as 0).
 struct cJob {
     bool on = false;
-    int32_t counter = 0;
+    uint32_t lastMs = 0;  // when it was switched on or last ran (on its grid)
 
-    void Switch(bool enable) { on = enable; counter = 0; }
-    bool Step(int32_t period) {
-        if (!on) return false;
-        if (counter >= period) { counter = 0; return true; }
-        ++counter;
-        return false;
+    void Switch(bool enable, uint32_t nowMs) {
+        on = enable;
+        lastMs = nowMs;
+    }
+    static uint32_t IntervalMs(int32_t period) { return uint32_t(period < 0 ? 0 : period) * wire::kTickMs + wire::kTickMs; }
+    uint32_t DueMs(int32_t period) const { return lastMs + IntervalMs(period); }
+    bool Due(uint32_t nowMs, int32_t period) const { return on && int32_t(nowMs - DueMs(period)) >= 0; }
+    // Takes the run that is due. A late call runs the job once and keeps its
+    // grid: the runs it missed are skipped, not made up in a burst.
+    void Take(uint32_t nowMs, int32_t period) {
+        const uint32_t interval = IntervalMs(period);
+        const uint32_t due = DueMs(period);
+        lastMs = due + (nowMs - due) / interval * interval;
+    }
+    // The first time on the grid at or after atMs (the job is on).
+    uint32_t NextRunAtOrAfter(uint32_t atMs, int32_t period) const {
+        const uint32_t interval = IntervalMs(period);
+        const uint32_t due = DueMs(period);
+        if (int32_t(atMs - due) <= 0) return due;
+        return due + (atMs - due + interval - 1) / interval * interval;
     }
 };
 

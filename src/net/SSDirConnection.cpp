@@ -14,104 +14,92 @@ ZoneDat ReadZoneEntry(const cSSPacket& list, size_t pos) {
     return zone;
 }
 
-cSSDirConnection::cSSDirConnection(cSSDirConnectionOwner& owner, const Clock& clock,
-                                   std::unique_ptr<cDatagramSocket> socket)
-    : owner_(owner), clock_(clock), socket_(std::move(socket)), rng_(static_cast<uint32_t>(std::time(nullptr))) {
-    jobs_[kResendJob].Switch(true);
+namespace {
+
+cSSLinkOptions DirectoryLinkOptions() {
+    cSSLinkOptions o;
+    o.role = LinkRole::Client;
+    // A directory server sends its list in one datagram or as a stream.
+    o.chunks = false;
+    o.resendFactor = cSSDirConnection::kResendFactor;
+    o.resendDefault = cSSDirConnection::kResendDefault;
+    return o;
 }
 
-cSSDirConnection::~cSSDirConnection() { Disconnect(true, false); }
+}  // namespace
+
+cSSDirConnection::cSSDirConnection(cSSDirConnectionOwner& owner, const Clock& clock,
+                                   std::unique_ptr<cDatagramSocket> socket)
+    : owner_(owner), clock_(clock), socket_(std::move(socket)),
+      link_(DirectoryLinkOptions(), *this, [this](const uint8_t* data, size_t n) { socket_->Send(data, n); }),
+      rng_(static_cast<uint32_t>(std::time(nullptr))) {
+    jobs_[kResendJob].Switch(true, Now());
+}
+
+cSSDirConnection::~cSSDirConnection() { Disconnect(DirDisconnect::KeepFlag); }
 
 bool cSSDirConnection::Connect() {
-    if (connected_) Disconnect(false, false);
+    if (connected_) Disconnect(DirDisconnect::Close);
     connected_ = true;
     if (!socket_->Open(owner_.DirectoryHost(), owner_.DirectoryPort())) return false;
-    SendKeyRequest();
+    link_.SendKeyRequest(ClientKeyFromDraw(static_cast<uint32_t>(rng_())));
     return true;
 }
 
-void cSSDirConnection::Disconnect(bool keepState, bool stayOpen) {
-    SendDisconnect();
-    jobs_[kSyncJob].Switch(false);
-    jobs_[kResendJob].Switch(false);
-    cipher_.Disable();
-    reliable_.Reset();
-    packetsSent_ = packetsReceived_ = 0;
-    if (!keepState) connected_ = stayOpen;
+void cSSDirConnection::Disconnect(DirDisconnect how) {
+    link_.SendDisconnect();
+    jobs_[kSyncJob].Switch(false, Now());
+    jobs_[kResendJob].Switch(false, Now());
+    link_.Reset();
+    link_.ResetPacketCounts();
+    if (how == DirDisconnect::Close) connected_ = false;
+    else if (how == DirDisconnect::StayConnected) connected_ = true;
     // Nothing more is read from a finished link; closing its socket also keeps
     // a readiness watcher from firing on datagrams nobody will take.
     socket_->Close();
-    ++link_;
 }
 
 void cSSDirConnection::Poll() {
-    if (!connected_) return;
-    ++packetsReceived_;
-    cSSPacket packet;
-    socket_->Receive(packet);
-    cipher_.Decrypt(packet);
-    Dispatch(packet);
-}
-
-void cSSDirConnection::Tick() {
-    if (jobs_[kSyncJob].Step(2000)) SendSyncRequest();
-    if (jobs_[kResendJob].Step(10)) ResendDue();
-}
-
-void cSSDirConnection::Dispatch(const cSSPacket& packet) { DispatchAt(packet, 0, link_); }
-
-void cSSDirConnection::DispatchAt(const cSSPacket& packet, int depth, uint32_t link) {
-    if (link != link_ || depth > kMaxNesting || packet.Empty()) return;
-    uint8_t type = packet.GetU8(0);
-    if (type == 0x01) {
-        OnZoneList(packet);
-        return;
-    }
-    if (type != 0x00 || packet.Size() < 2) return;
-    switch (packet.GetU8(1)) {
-        case core::kKeyResponse:
-            cipher_.InitCipher(packet.GetU32(2));
-            jobs_[kResendJob].Switch(true);
-            SendListRequest();
-            SendSyncRequest();
-            break;
-        case core::kReliable: OnReliable(packet, depth, link); break;
-        case core::kAck: reliable_.Acknowledge(packet.GetU32(2)); break;
-        case core::kSyncRequest: SendSyncResponse(packet.GetU32(2)); break;
-        case core::kSyncResponse: ping_.OnSyncResponse(Now(), packet.GetU32(2)); break;
-        case core::kDisconnect: Disconnect(false, true); break;
-        case core::kStream: OnStream(packet, depth, link); break;
-        case core::kCluster:
-            ForEachClusterItem(packet, [&](const cSSPacket& item) { DispatchAt(item, depth + 1, link); });
-            break;
-        default: break;
+    uint8_t buffer[cDatagramSocket::kMaxDatagram];
+    for (int i = 0; i < 64 && connected_; ++i) {
+        size_t n = socket_->Receive(buffer);
+        if (n == 0) break;
+        link_.Receive(buffer, n, Now());
     }
 }
 
-void cSSDirConnection::OnReliable(const cSSPacket& packet, int depth, uint32_t link) {
-    uint32_t id = packet.GetU32(2);
-    if (id < reliable_.ExpectedId()) {
-        SendAck(id);  // delivered before; the peer missed our ACK
-        return;
+void cSSDirConnection::Update() {
+    const uint32_t now = Now();
+    if (jobs_[kSyncJob].Due(now, kSyncPeriod)) {
+        jobs_[kSyncJob].Take(now, kSyncPeriod);
+        SendSyncRequest();
     }
-    cSSPacket payload = packet.SubPacket(6, 0);
-    // Too far ahead to keep: no ACK, so the peer sends it again later.
-    if (id != reliable_.ExpectedId() && !reliable_.CanStore(id, payload.Size())) return;
-    SendAck(id);
-    reliable_.Store(id, std::move(payload));
-    // A payload may end the link (the zone list does); the store is empty
-    // again then and the loop stops.
-    while (link == link_ && reliable_.HasNext()) {
-        cSSPacket next = reliable_.TakeNext();
-        DispatchAt(next, depth + 1, link);
+    if (jobs_[kResendJob].Due(now, kResendPeriod)) {
+        jobs_[kResendJob].Take(now, kResendPeriod);
+        link_.ResendDue(now);
     }
 }
 
-void cSSDirConnection::OnStream(const cSSPacket& packet, int depth, uint32_t link) {
-    cSSPacket whole;
-    // A transfer past the reassembly bound is dropped quietly: the directory
-    // link has no display, and a real list is far smaller.
-    if (stream_.Add(packet, whole) == ReassemblyResult::Complete) DispatchAt(whole, depth + 1, link);
+uint32_t cSSDirConnection::NextDueMs() const {
+    uint32_t next = Now() + 60000;
+    if (jobs_[kSyncJob].on && int32_t(jobs_[kSyncJob].DueMs(kSyncPeriod) - next) < 0)
+        next = jobs_[kSyncJob].DueMs(kSyncPeriod);
+    uint32_t resendMs = 0;
+    if (jobs_[kResendJob].on && link_.NextResend(resendMs)) {
+        uint32_t run = jobs_[kResendJob].NextRunAtOrAfter(resendMs, kResendPeriod);
+        if (int32_t(run - next) < 0) next = run;
+    }
+    return next;
+}
+
+void cSSDirConnection::OnKeyExchanged(uint32_t, uint32_t) {
+    jobs_[kResendJob].Switch(true, Now());
+    SendListRequest();
+    SendSyncRequest();
+}
+
+void cSSDirConnection::OnLinkPacket(const cSSPacket& packet) {
+    if (packet.GetU8(0) == 0x01) OnZoneList(packet);
 }
 
 void cSSDirConnection::OnZoneList(const cSSPacket& packet) {
@@ -121,25 +109,8 @@ void cSSDirConnection::OnZoneList(const cSSPacket& packet) {
         pos += kZoneEntryFixedSize + zone.comment.Length();
         owner_.OnZoneEntry(zone);
     }
-    Disconnect(false, false);
+    Disconnect(DirDisconnect::Close);
     owner_.OnZoneListEnd();
-}
-
-void cSSDirConnection::SendPacket(const cSSPacket& packet) {
-    ++packetsSent_;
-    cSSPacket datagram(packet);
-    cipher_.Encrypt(datagram);
-    socket_->Send(datagram.Data(), datagram.Size());
-}
-
-void cSSDirConnection::SendReliable(cSSPacket packet) {
-    if (packet.Empty()) return;
-    reliable_.Track(packet, Now());
-    SendPacket(packet);
-}
-
-void cSSDirConnection::SendKeyRequest() {
-    SendPacket(core::KeyRequest(ClientKeyFromDraw(static_cast<uint32_t>(rng_()))));
 }
 
 void cSSDirConnection::SendListRequest() {
@@ -149,16 +120,4 @@ void cSSDirConnection::SendListRequest() {
     SendReliable(std::move(request));
 }
 
-void cSSDirConnection::SendSyncRequest() { SendPacket(core::SyncRequest(Now(), packetsSent_, packetsReceived_)); }
-
-void cSSDirConnection::SendSyncResponse(uint32_t time) { SendPacket(core::SyncResponse(time, Now())); }
-
-void cSSDirConnection::SendAck(uint32_t id) { SendPacket(core::Ack(id)); }
-
-void cSSDirConnection::SendDisconnect() { SendPacket(core::Disconnect()); }
-
-void cSSDirConnection::ResendDue() {
-    uint32_t now = Now();
-    uint32_t timeout = ping_.average ? kResendFactor * ping_.average : kResendDefault;
-    while (reliable_.HasDue(now, timeout)) SendPacket(reliable_.TakeDue(now));
-}
+void cSSDirConnection::SendSyncRequest() { link_.SendSyncRequest(Now(), link_.PacketsSent(), link_.PacketsReceived()); }

@@ -7,11 +7,9 @@
 #include <memory>
 #include <random>
 
-#include "net/SSCipher.h"
 #include "net/SSCorePackets.h"
-#include "net/SSLargePackets.h"
+#include "net/SSLink.h"
 #include "net/SSPacket.h"
-#include "net/SSReliable.h"
 #include "platform/Clock.h"
 #include "platform/DatagramSocket.h"
 
@@ -52,16 +50,24 @@ public:
     virtual void OnZoneListEnd() = 0;
 };
 
-class cSSDirConnection {
+// How the directory link's "connected" flag comes out of a disconnect.
+enum class DirDisconnect {
+    KeepFlag,       // as it was (the object is going away)
+    Close,          // cleared: the request is over
+    StayConnected,  // set: the server ended the link, the object stays in use
+};
+
+class cSSDirConnection : private cSSLinkEvents {
 public:
-    static constexpr int kMaxNesting = 8;
+    static constexpr int32_t kSyncPeriod = 2000;
+    static constexpr int32_t kResendPeriod = 10;
     static constexpr uint32_t kResendFactor = 2;
     static constexpr uint32_t kResendDefault = 400;  // hundredths, while no round trip is measured
 
     enum JobIndex { kSyncJob, kResendJob, kJobCount };
 
     cSSDirConnection(cSSDirConnectionOwner& owner, const Clock& clock, std::unique_ptr<cDatagramSocket> socket);
-    ~cSSDirConnection();
+    ~cSSDirConnection() override;
     cSSDirConnection(const cSSDirConnection&) = delete;
     cSSDirConnection& operator=(const cSSDirConnection&) = delete;
 
@@ -70,53 +76,45 @@ public:
     // Starts a fresh link to the owner's directory server; false when the
     // socket could not be opened (the object then stays connected but silent).
     bool Connect();
-    void Disconnect(bool keepState, bool stayOpen);
+    void Disconnect(DirDisconnect how);
+    // Reads and handles what waits on the socket.
     void Poll();
-    void Tick();
-    void Dispatch(const cSSPacket& packet);
+    // Runs the jobs that are due; NextDueMs says when that is next.
+    void Update();
+    uint32_t NextDueMs() const;
+    void Dispatch(const cSSPacket& packet) { link_.Dispatch(packet, Now()); }
 
-    void SendPacket(const cSSPacket& packet);
-    void SendReliable(cSSPacket packet);
-    void SendKeyRequest();
+    void SendReliable(cSSPacket packet) { link_.SendReliable(std::move(packet), Now()); }
     void SendListRequest();
     void SendSyncRequest();
-    void SendSyncResponse(uint32_t time);
-    void SendAck(uint32_t id);
-    void SendDisconnect();
-    void ResendDue();
 
     bool Connected() const { return connected_; }
-    bool Encrypted() const { return cipher_.Enabled(); }
+    bool Encrypted() const { return link_.Encrypted(); }
     bool JobOn(JobIndex job) const { return jobs_[job].on; }
-    const cPingStats& Ping() const { return ping_; }
-    uint32_t PacketsSent() const { return packetsSent_; }
-    uint32_t PacketsReceived() const { return packetsReceived_; }
-    const cSSReliable& Reliable() const { return reliable_; }
+    const cPingStats& Ping() const { return link_.Ping(); }
+    uint32_t PacketsSent() const { return link_.PacketsSent(); }
+    uint32_t PacketsReceived() const { return link_.PacketsReceived(); }
+    const cSSReliable& Reliable() const { return link_.Reliable(); }
     // Descriptor of the current link's socket, -1 while there is none. It
     // changes with every Connect and goes away with every Disconnect.
     int Descriptor() const { return socket_->Descriptor(); }
+    // Why the last Connect could not open its socket.
+    String LastError() const { return socket_->LastError(); }
 
 private:
-    void DispatchAt(const cSSPacket& packet, int depth, uint32_t link);
-    void OnReliable(const cSSPacket& packet, int depth, uint32_t link);
-    void OnStream(const cSSPacket& packet, int depth, uint32_t link);
+    // cSSLinkEvents
+    void OnLinkPacket(const cSSPacket& packet) override;
+    void OnKeyExchanged(uint32_t clientKey, uint32_t key) override;
+    void OnPeerDisconnect() override { Disconnect(DirDisconnect::StayConnected); }
+
     void OnZoneList(const cSSPacket& packet);
-    uint32_t Now() const { return clock_.Hundredths(); }
+    uint32_t Now() const { return clock_.NowMs(); }
 
     cSSDirConnectionOwner& owner_;
     const Clock& clock_;
     std::unique_ptr<cDatagramSocket> socket_;
-
-    cPingStats ping_;
-    cSSReliable reliable_;
-    cSSCipher cipher_;
+    cSSLink link_;
     bool connected_ = false;
     std::array<cJob, kJobCount> jobs_{};
-    uint32_t packetsSent_ = 0, packetsReceived_ = 0;
-    // Counts disconnects: packets unwrapped from one datagram stop being
-    // handled once the link they came in on has ended.
-    uint32_t link_ = 0;
-
-    cSSStreamAssembler stream_;
     std::minstd_rand rng_;
 };

@@ -58,29 +58,3 @@ std::deque<cSSPacket> SplitIntoChunks(const cSSPacket& packet) {
     }
     return pieces;
 }
-
-bool cSSStreamQueue::TakeWaiting(cSSPacket& out) {
-    if (queue_.empty() || !queue_.front().waiting) return false;
-    out = std::move(queue_.front().packet);
-    queue_.pop_front();
-    return true;
-}
-
-bool cSSStreamQueue::NextPiece(cSSPacket& piece, uint32_t& sentBefore, uint32_t& total) {
-    if (queue_.empty() || queue_.front().waiting) return false;
-    cSSPacket& front = queue_.front().packet;
-    total = static_cast<uint32_t>(front.Size());
-    sentBefore = front.Progress();
-    if (sentBefore >= total) {
-        queue_.pop_front();
-        return false;
-    }
-    uint32_t end = std::min(sentBefore + kPieceBytes, total);
-    piece = cSSPacket(6);
-    piece.SetU8(0x00, 0);
-    piece.SetU8(0x0A, 1);
-    piece.SetU32(total, 2);
-    piece.Append(front.Data() + sentBefore, end - sentBefore);
-    front.SetProgress(sentBefore + kPieceBytes);
-    return true;
-}

@@ -1,7 +1,7 @@
 #pragma once
-// The pieces that move packets larger than a datagram: the outgoing stream
-// queue, and reassembly of incoming chunks and stream pieces. Both
-// connections use them; each decides what to show while a transfer runs.
+// The pieces that move packets larger than a datagram: splitting into chunk
+// pieces, and reassembly of incoming chunks and stream pieces. The link
+// endpoint uses them; its owner decides what to show while a transfer runs.
 #include <cstdint>
 #include <deque>
 
@@ -58,35 +58,3 @@ void ForEachClusterItem(const cSSPacket& cluster, Fn&& fn) {
 
 // Chunk pieces of a 509..1000 byte packet: 0x00 0x08 + 500 bytes, ..., 0x00 0x09 + rest.
 std::deque<cSSPacket> SplitIntoChunks(const cSSPacket& packet);
-
-class cSSStreamQueue {
-public:
-    static constexpr uint32_t kPieceBytes = 496;
-
-    // A packet above 1000 bytes, sent in pieces by the pump.
-    void Push(const cSSPacket& packet) { queue_.push_back(Entry{packet, false}); }
-    // A reliable packet that must not overtake the streams queued before it;
-    // it leaves whole when it reaches the front.
-    void PushWaiting(cSSPacket&& packet) { queue_.push_back(Entry{std::move(packet), true}); }
-    // A waiting packet that turned out to need streaming takes its turn now.
-    void PushFront(cSSPacket&& packet) { queue_.push_front(Entry{std::move(packet), false}); }
-    void Clear() { queue_.clear(); }
-    bool Empty() const { return queue_.empty(); }
-    size_t Count() const { return queue_.size(); }
-    // The packet being streamed now, or nullptr (also while a waiting packet is in front).
-    const cSSPacket* Front() const {
-        return queue_.empty() || queue_.front().waiting ? nullptr : &queue_.front().packet;
-    }
-    // Takes the waiting packet at the front, if there is one.
-    bool TakeWaiting(cSSPacket& out);
-    // Next piece of the front packet into piece and true; false when the front
-    // packet is done (it is then dropped) or nothing is being streamed.
-    bool NextPiece(cSSPacket& piece, uint32_t& sentBefore, uint32_t& total);
-
-private:
-    struct Entry {
-        cSSPacket packet;
-        bool waiting;
-    };
-    std::deque<Entry> queue_;
-};

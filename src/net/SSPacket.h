@@ -15,15 +15,13 @@ public:
     explicit cSSPacket(size_t size) : data_(size, 0) {}
     cSSPacket(const uint8_t* bytes, size_t n) : data_(bytes, bytes + n) {}
     cSSPacket(std::initializer_list<uint8_t> bytes) : data_(bytes) {}
-    // Copies take the bytes only; the stream-queue progress starts again at 0.
-    cSSPacket(const cSSPacket& o) : data_(o.data_) {}
-    cSSPacket& operator=(const cSSPacket& o) {
-        if (this != &o) { data_ = o.data_; progress_ = 0; }
-        return *this;
-    }
+    cSSPacket(const cSSPacket&) = default;
+    cSSPacket& operator=(const cSSPacket&) = default;
+    // A moved-from packet is empty, so a reassembly buffer can be reused.
     cSSPacket(cSSPacket&& o) noexcept : data_(std::move(o.data_)) { o.data_.clear(); }
     cSSPacket& operator=(cSSPacket&& o) noexcept {
-        data_ = std::move(o.data_); o.data_.clear(); progress_ = 0;
+        data_ = std::move(o.data_);
+        o.data_.clear();
         return *this;
     }
 
@@ -61,12 +59,8 @@ public:
     const uint8_t* Data() const { return data_.data(); }
     const std::vector<uint8_t>& Bytes() const { return data_; }
 
-    uint32_t Progress() const { return progress_; }
-    void SetProgress(uint32_t p) { progress_ = p; }
-
     bool operator==(const cSSPacket& o) const { return data_ == o.data_; }
 
 private:
     std::vector<uint8_t> data_;
-    uint32_t progress_ = 0;
 };

@@ -11,6 +11,15 @@ void cSSReliable::Track(cSSPacket& packet, uint32_t now) {
     outgoing_.push_back(Entry{now, packet});
 }
 
+cSSPacket cSSReliable::Wrap(const cSSPacket& payload) {
+    uint8_t header[6] = {0x00, 0x03, uint8_t(nextOut_), uint8_t(nextOut_ >> 8), uint8_t(nextOut_ >> 16),
+                         uint8_t(nextOut_ >> 24)};
+    ++nextOut_;
+    cSSPacket p(header, 6);
+    p.Append(payload);
+    return p;
+}
+
 void cSSReliable::Acknowledge(uint32_t id) {
     for (auto it = outgoing_.begin(); it != outgoing_.end(); ++it) {
         if (it->packet.GetU32(2) == id) {

@@ -25,6 +25,8 @@ public:
     // Puts a reliable header in front unless the packet already has one, and
     // keeps a copy stamped with now.
     void Track(cSSPacket& packet, uint32_t now);
+    // payload behind a header with the next outgoing id, whatever it begins with.
+    cSSPacket Wrap(const cSSPacket& payload);
     void Acknowledge(uint32_t id);
     bool HasDue(uint32_t now, uint32_t timeout) const;
     // Takes the front entry, re-queues it at the back stamped with now and

@@ -16,9 +16,9 @@ public:
 
     void Connect() override { core_.Connect(); }
     void Disconnect() override { core_.Disconnect(); }
-    void Tick() override { core_.Tick(); }
+    void Update() override { core_.Update(); }
     void Poll() override { core_.Poll(); }
-    int SocketDescriptor() override { return core_.Connection().Socket().Descriptor(); }
+    int SocketDescriptor() override { return core_.Connection().Descriptor(); }
     void AddLine(const String& text, uint16_t kind, bool newLine) override { core_.AddLine(text, kind, newLine); }
     void ShowClientLine(const String& text) override { core_.ShowChat(text, kClient, kNoPlayer); }
     void SubmitLine(const String& line, const String& selectedName) override { core_.SubmitLine(line, selectedName); }

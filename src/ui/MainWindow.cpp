@@ -483,7 +483,7 @@ void cUIMain::PlaceFindBar() {
 // --- network
 
 void cUIMain::OnTick() {
-    core_->Tick();
+    core_->Update();
     WatchSocket();
 }
 

@@ -16,7 +16,7 @@ class cUICore : public cSubmitTarget {
 public:
     virtual void Connect() = 0;
     virtual void Disconnect() = 0;
-    virtual void Tick() = 0;
+    virtual void Update() = 0;
     virtual void Poll() = 0;
     // The socket to watch for readiness; -1 when there is none. It changes at
     // every Connect.

@@ -96,7 +96,7 @@ public:
             auto now = e2e::Clock::now();
             if (now >= deadline) return false;
             std::vector<pollfd> fds;
-            for (auto& c : clients_) fds.push_back({c->conn.Socket().Descriptor(), POLLIN, 0});
+            for (auto& c : clients_) fds.push_back({c->conn.Descriptor(), POLLIN, 0});
             fds.push_back({zone_.StdoutFd(), POLLIN, 0});
             fds.push_back({zone_.StderrFd(), POLLIN, 0});
             auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(std::min(nextTick, deadline) - now);
@@ -107,7 +107,7 @@ public:
                 if (fds[clients_.size()].revents || fds[clients_.size() + 1].revents) zone_.Pump(0);
             }
             if (e2e::Clock::now() >= nextTick) {
-                for (auto& c : clients_) c->conn.Tick();
+                for (auto& c : clients_) c->conn.Update();
                 nextTick += std::chrono::milliseconds(tickMs);
             }
         }
@@ -524,7 +524,7 @@ TEST(TestzoneGame, ChatIsRelayedByKindAndPlayersComeAndGo) {
     ASSERT_TRUE(gone);
     EXPECT_EQ(gone->GetU16(1), 32768);
 
-    b.conn.Disconnect(true, false);
+    b.conn.Disconnect(DisconnectNotice::Quiet, ThenReconnect::No);
     EXPECT_TRUE(rig.Event("^disconnect 2 reason=client$")) << rig.Transcript();
     auto left = rig.Packet(a, 0x04);
     ASSERT_TRUE(left);

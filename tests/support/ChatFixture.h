@@ -186,7 +186,7 @@ protected:
     void Ticks(int n) {
         for (int i = 0; i < n; ++i) {
             clock.Advance(10);
-            core->Tick();
+            core->Update();
         }
     }
 

@@ -131,7 +131,7 @@ public:
     void Tick(int n = 1) {
         for (int i = 0; i < n; ++i) {
             clock.Advance(10);
-            conn.Tick();
+            conn.Update();
         }
     }
 };

@@ -40,14 +40,15 @@ public:
     void Send(const uint8_t* data, size_t n) override {
         if (pipe_.open) pipe_.toPeer.emplace_back(data, data + n);
     }
-    int Receive(cSSPacket& packet) override {
+    size_t Receive(uint8_t* buffer) override {
         if (pipe_.fromPeer.empty()) return 0;
         Datagram d = std::move(pipe_.fromPeer.front());
         pipe_.fromPeer.pop_front();
-        if (d.size() > static_cast<size_t>(kMaxDatagram)) return 0;
-        packet.Assign(d.data(), d.size());
-        return static_cast<int>(d.size());
+        if (d.size() > kMaxDatagram) return 0;
+        std::copy(d.begin(), d.end(), buffer);
+        return d.size();
     }
+    String LastError() const override { return pipe_.failOpen ? String("refused by the test") : String(); }
     String PeerAddress() const override { return pipe_.host; }
 
 private:

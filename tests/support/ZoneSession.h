@@ -72,8 +72,8 @@ public:
     // One 10 ms step of both sides.
     void Step() {
         clock.Advance(10);
-        core->Tick();
-        host.Tick();
+        core->Update();
+        host.Update();
         Deliver();
     }
     void RunFor(uint32_t ms) {

@@ -41,7 +41,7 @@ public:
 
     void Connect() override { ++connects; fd = nextFd; }
     void Disconnect() override { ++disconnects; fd = -1; }
-    void Tick() override { ++ticks; }
+    void Update() override { ++ticks; }
     void Poll() override { ++polls; }
     int SocketDescriptor() override { return fd; }
     void AddLine(const String& text, uint16_t kind, bool newLine) override {

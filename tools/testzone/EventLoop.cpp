@@ -8,7 +8,8 @@
 
 namespace {
 
-constexpr uint32_t kTickMs = 10;
+// The longest sleep: commands and datagrams wake the loop anyway.
+constexpr int32_t kMaxWaitMs = 1000;
 // A command line longer than this is garbage, not a command.
 constexpr size_t kMaxCommandLine = 1u << 20;
 // Datagrams read per wake-up, so a flood cannot starve the tick.
@@ -19,10 +20,10 @@ constexpr size_t kMaxDatagramsPerRound = 256;
 int RunEventLoop(cHost& host, cUdpServer& udp, const Clock& clock, int commandFd) {
     std::string pending;
     bool discarding = false;  // inside an over-long line
-    uint32_t nextTick = clock.NowMs() + kTickMs;
     for (;;) {
-        uint32_t now = clock.NowMs();
-        int32_t wait = int32_t(nextTick - now);
+        // Sleeps until the host has something due, a datagram or a command.
+        int32_t wait = int32_t(host.NextDueMs() - clock.NowMs());
+        if (wait > kMaxWaitMs) wait = kMaxWaitMs;
         pollfd fds[2] = {{udp.Descriptor(), POLLIN, 0}, {commandFd, POLLIN, 0}};
         int rc = ::poll(fds, 2, wait > 0 ? wait : 0);
         if (rc < 0 && errno != EINTR) return 1;
@@ -58,11 +59,6 @@ int RunEventLoop(cHost& host, cUdpServer& udp, const Clock& clock, int commandFd
             }
         }
 
-        now = clock.NowMs();
-        for (int n = 0; int32_t(now - nextTick) >= 0 && n < 10; ++n) {
-            host.Tick();
-            nextTick += kTickMs;
-        }
-        if (int32_t(now - nextTick) >= 0) nextTick = now + kTickMs;  // far behind: do not try to catch up
+        host.Update();
     }
 }

@@ -38,14 +38,27 @@ void cHost::OnDatagram(uint64_t address, const uint8_t* data, size_t size) {
     Reap();
 }
 
-void cHost::Tick() {
+uint32_t cHost::NextDueMs() const {
+    const uint32_t now = clock_.NowMs();
+    uint32_t next = service_ ? service_->NextDueMs(now) : now + 1000;
+    auto consider = [&](uint32_t due) {
+        if (int32_t(due - next) < 0) next = due;
+    };
+    for (const auto& [number, client] : clients_) {
+        consider(client->link->NextDueMs());
+        if (timeoutMs_) consider(client->link->LastHeardMs() + timeoutMs_ + 1);
+    }
+    return next;
+}
+
+void cHost::Update() {
     uint32_t now = clock_.NowMs();
     for (auto& [number, client] : clients_) {
-        client->link->Tick();
+        client->link->Update();
         if (!client->goneReason && timeoutMs_ && now - client->link->LastHeardMs() > timeoutMs_)
             client->goneReason = "timeout";
     }
-    if (service_) service_->Tick();
+    if (service_) service_->Update();
     Reap();
 }
 

@@ -32,7 +32,9 @@ public:
     virtual void OnGone(cClient&) {}
     // words[0] is the command; true when the service knew it.
     virtual bool RunCommand(const std::vector<std::string>& words, const std::string& line) = 0;
-    virtual void Tick() {}
+    // Runs what is due; NextDueMs says when that is next.
+    virtual void Update() {}
+    virtual uint32_t NextDueMs(uint32_t nowMs) const { return nowMs + 1000; }
 };
 
 class cHost : public cServerLinkEvents {
@@ -48,7 +50,10 @@ public:
     void SetTimeoutMs(uint32_t ms) { timeoutMs_ = ms; }
 
     void OnDatagram(uint64_t address, const uint8_t* data, size_t size);
-    void Tick();
+    // Runs what is due on every link and in the service.
+    void Update();
+    // When Update is next worth a call (clock milliseconds).
+    uint32_t NextDueMs() const;
     // Host commands first, then the service's; unknown ones print an error line.
     void RunCommand(const std::string& line);
 

@@ -1,27 +1,24 @@
 #pragma once
-// The server end of one client's link: it answers the key request, runs its
-// own reliable layer, takes apart what the client sends (clusters, chunks,
-// stream pieces) and sends large packets as chunks or stream pieces. It
-// knows nothing of sockets: datagrams come in through OnDatagram and leave
-// through the send function, and Tick is called every 10 ms, so the same
-// object serves a UDP client and an in-memory test.
+// The server end of one client's link: the test zone's policy over the same
+// link endpoint the client uses. It paces what it sends (a window of
+// packets in flight, a few stream pieces per 10 ms), resends on a fixed
+// timeout, notes when it last heard from the client, and turns the
+// endpoint's reports into its owner's events. It knows nothing of sockets:
+// datagrams come in through OnDatagram and leave through the send function,
+// so the same object serves a UDP client and an in-memory test.
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <vector>
 
-#include "net/SSCipher.h"
-#include "net/SSCorePackets.h"
-#include "net/SSLargePackets.h"
+#include "net/SSLink.h"
 #include "net/SSPacket.h"
-#include "net/SSReliable.h"
 #include "platform/Clock.h"
 
 class cServerLink;
 
 // What a link reports. Callbacks may send on the link, but must not destroy
-// it: the owner removes a closed link after OnDatagram or Tick returns.
+// it: the owner removes a closed link after OnDatagram or Update returns.
 class cServerLinkEvents {
 public:
     virtual ~cServerLinkEvents() = default;
@@ -39,30 +36,30 @@ public:
     virtual void OnPeerDisconnect(cServerLink&) {}
 };
 
-class cServerLink {
+class cServerLink : private cSSLinkEvents {
 public:
-    using SendFn = std::function<void(const uint8_t* data, size_t size)>;
+    using SendFn = cSSLink::SendFn;
 
-    // Largest payload that fits one reliable datagram of 508 bytes.
-    static constexpr size_t kMaxReliablePayload = 502;
-    static constexpr size_t kMaxDatagram = 520;
+    static constexpr size_t kMaxReliablePayload = wire::kMaxReliablePayload;
     // Resend after this many hundredths without an ACK.
     static constexpr uint32_t kResendTimeout = 50;
     // Reliable packets in flight before queued ones wait for ACKs.
     static constexpr size_t kWindow = 64;
-    // Stream pieces sent per tick at most (about 400 KB/s).
+    // Stream pieces sent per 10 ms at most (about 400 KB/s).
     static constexpr size_t kPiecesPerTick = 8;
+    static constexpr uint32_t kTickMs = wire::kTickMs;
     // A client that stops acknowledging must not make the server queue
     // without end: past this many queued bytes the link counts as overflowed.
     static constexpr size_t kMaxQueuedBytes = 32u << 20;
-    static constexpr int kMaxNesting = 8;
 
     cServerLink(const Clock& clock, SendFn send, cServerLinkEvents& events, uint32_t tag = 0);
     cServerLink(const cServerLink&) = delete;
     cServerLink& operator=(const cServerLink&) = delete;
 
     void OnDatagram(const uint8_t* data, size_t size);
-    void Tick();
+    // Resends and paced sending; NextDueMs says when it is next worth a call.
+    void Update();
+    uint32_t NextDueMs() const;
 
     // Unreliable; anything above 508 bytes can only travel as reliable
     // pieces, so it goes the reliable way.
@@ -80,56 +77,37 @@ public:
     void SendSyncRequest();
 
     uint32_t Tag() const { return tag_; }
-    bool Established() const { return established_; }
-    bool Encrypted() const { return cipher_.Enabled(); }
-    uint32_t Key() const { return key_; }
-    uint32_t ClientKey() const { return clientKey_; }
-    bool Closed() const { return closed_; }
-    bool Overflowed() const { return overflowed_; }
+    bool Established() const { return link_.Up(); }
+    bool Encrypted() const { return link_.Encrypted(); }
+    uint32_t Key() const { return link_.Key(); }
+    uint32_t ClientKey() const { return link_.ClientKey(); }
+    bool Closed() const { return link_.Closed(); }
+    bool Overflowed() const { return link_.Overflowed(); }
     uint32_t LastHeardMs() const { return lastHeard_; }
-    size_t Outstanding() const { return reliable_.OutstandingCount(); }
-    size_t QueuedBytes() const { return queuedBytes_; }
-    bool Idle() const { return pending_.empty() && reliable_.OutstandingCount() == 0; }
-    const cPingStats& Ping() const { return ping_; }
+    size_t Outstanding() const { return link_.Reliable().OutstandingCount(); }
+    size_t QueuedBytes() const { return link_.QueuedBytes(); }
+    bool Idle() const { return !link_.Queued() && Outstanding() == 0; }
+    const cPingStats& Ping() const { return link_.Ping(); }
 
 private:
-    struct Pending {
-        cSSPacket packet;
-        bool stream = false;
-        uint32_t sent = 0;  // stream bytes already sent
-    };
+    // cSSLinkEvents
+    void OnLinkPacket(const cSSPacket& packet) override { events_.OnGamePacket(*this, packet); }
+    void OnKeyExchanged(uint32_t clientKey, uint32_t key) override { events_.OnKeyExchange(*this, clientKey, key); }
+    void OnPeerDisconnect() override { events_.OnPeerDisconnect(*this); }
+    void OnSyncRequest() override { events_.OnSyncRequest(*this); }
+    void OnReliableDelivered(uint32_t id, size_t size) override { events_.OnReliableDelivered(*this, id, size); }
+    void OnTransferComplete(TransferVia via, size_t size) override {
+        events_.OnTransfer(*this, via == TransferVia::Chunks ? "chunks" : "stream", size);
+    }
+    void OnTransferDropped(TransferVia) override { events_.OnTransferDropped(*this); }
 
-    void Dispatch(const cSSPacket& packet, int depth);
-    void OnKeyRequest(const cSSPacket& packet);
-    void OnReliable(const cSSPacket& packet, int depth);
-    void Deliver(uint32_t id, const cSSPacket& payload, int depth);
-    void OnChunk(const cSSPacket& packet, int depth);
-    void OnStream(const cSSPacket& packet, int depth);
-    void Enqueue(const cSSPacket& packet, bool stream);
-    void Pump();
-    void TrackAndEmit(const cSSPacket& payload);
-    void Emit(const cSSPacket& packet, bool plain = false);
-    void ResetSession();
-    uint32_t Now() const { return clock_.Hundredths(); }
+    bool Sending() const { return link_.Up() && !link_.Closed(); }
+    uint32_t Now() const { return clock_.NowMs(); }
 
     const Clock& clock_;
-    SendFn send_;
     cServerLinkEvents& events_;
     uint32_t tag_;
-
-    bool established_ = false;
-    bool closed_ = false;
-    bool overflowed_ = false;
-    uint32_t clientKey_ = 0;
-    uint32_t key_ = 0;
+    cSSLink link_;
     uint32_t lastHeard_ = 0;
-
-    cSSCipher cipher_;
-    cSSReliable reliable_;
-    uint32_t nextOut_ = 0;
-    std::deque<Pending> pending_;
-    size_t queuedBytes_ = 0;
-    cSSChunkAssembler chunks_;
-    cSSStreamAssembler stream_;
-    cPingStats ping_;
+    uint32_t lastPumpMs_ = 0;
 };

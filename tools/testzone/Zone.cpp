@@ -323,8 +323,19 @@ bool cZone::RunPlayerCommand(const std::vector<std::string>& words) {
     return true;
 }
 
-void cZone::Tick() {
+void cZone::Update() {
     FloodAndKeepAliveTick();
     if (options_.demo) DemoTick();
     FloodTick();
+}
+
+uint32_t cZone::NextDueMs(uint32_t nowMs) const {
+    uint32_t next = nextHalvingMs_;
+    auto consider = [&](uint32_t due) {
+        if (int32_t(due - next) < 0) next = due;
+    };
+    consider(nextKeepAliveMs_);
+    if (options_.demo) consider(nextDemoMs_);
+    if (floodSent_ < floodTotal_) consider(nowMs + 10);
+    return next;
 }

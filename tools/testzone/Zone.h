@@ -38,7 +38,8 @@ public:
     void OnPacket(cClient& client, const cSSPacket& packet) override;
     void OnGone(cClient& client) override;
     bool RunCommand(const std::vector<std::string>& words, const std::string& line) override;
-    void Tick() override;
+    void Update() override;
+    uint32_t NextDueMs(uint32_t nowMs) const override;
 
     const cTestMap& Map() const { return map_; }
     const ArenaSettings& Settings() const { return settings_; }

@@ -20,7 +20,7 @@ public:
         link_ = std::make_unique<cSSDirConnection>(*this, clock_, std::make_unique<cUDPSocket>());
         tick_.setInterval(kTickMs);
         connect(&tick_, &QTimer::timeout, this, [this] {
-            link_->Tick();
+            link_->Update();
             Watch();
         });
     }

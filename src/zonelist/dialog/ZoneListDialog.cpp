@@ -88,7 +88,7 @@ cZoneListDialog::cZoneListDialog(QWidget* parent, std::unique_ptr<cDatagramSocke
     answerTimeout_->setSingleShot(true);
     answerTimeout_->setInterval(kAnswerTimeoutMs);
     connect(answerTimeout_, &QTimer::timeout, this, [this] {
-        if (link_->Connected()) link_->Disconnect(false, false);
+        if (link_->Connected()) link_->Disconnect(DirDisconnect::Close);
         SyncNotifier(false);
         status_->setText(QStringLiteral("No answer from %1 within %2 seconds.")
                              .arg(server_->currentText().trimmed())
@@ -149,7 +149,7 @@ void cZoneListDialog::Download() {
     details_->clear();
     choice_ = cZoneChoice();
     // A download still running would otherwise pour its zones into the new list.
-    if (link_->Connected()) link_->Disconnect(false, false);
+    if (link_->Connected()) link_->Disconnect(DirDisconnect::Close);
     SyncNotifier(false);
     if (lookupId_ >= 0) QHostInfo::abortHostLookup(lookupId_);
     lookupId_ = -1;
@@ -186,7 +186,7 @@ void cZoneListDialog::OnResolved(const QHostInfo& info) {
 }
 
 void cZoneListDialog::OnTick() {
-    link_->Tick();
+    link_->Update();
     SyncNotifier(false);
 }
 

@@ -1,4 +1,4 @@
-#include "config/File.h"
+#include "platform/File.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
