@@ -23,6 +23,8 @@ void cTuiApp::Attach(cCliSession& session) {
 // --- keys
 
 void cTuiApp::OnKey(const cKey& key) {
+    // Paging needs the pane's size even before the first frame.
+    if (layoutNeeded_ || screen_.Rows() != drawnRows_ || screen_.Cols() != drawnCols_) Layout();
     if (pasting_) {
         switch (key.code) {
             case cKey::kPasteEnd: FinishPaste(); return;
