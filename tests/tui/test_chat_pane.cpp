@@ -133,7 +133,12 @@ TEST(ChatPane, AFrameIsDrawnOnlyWhenSomethingChanged) {
     EXPECT_TRUE(f.app.NeedsDraw());
     f.app.Draw();
     f.session.facts.lagMs = 120;
+    EXPECT_FALSE(f.app.NeedsDraw()) << "the status is read when the loop says so";
+    f.app.CheckStatus();
     EXPECT_TRUE(f.app.NeedsDraw()) << "the status line changed";
+    f.app.Draw();
+    f.app.CheckStatus();
+    EXPECT_FALSE(f.app.NeedsDraw());
 }
 
 }  // namespace

@@ -273,6 +273,7 @@ bool cZone::RunCommand(const std::vector<std::string>& words, const std::string&
         });
         return true;
     }
+    if (cmd == "flood") return RunFloodCommand(words);
     if (cmd == "file") return SendFileCommand(words);
     if (cmd == "request") return SendRequestCommand(words);
     return false;
@@ -324,4 +325,5 @@ bool cZone::RunPlayerCommand(const std::vector<std::string>& words) {
 
 void cZone::Tick() {
     if (options_.demo) DemoTick();
+    if (flood_.on) FloodTick();
 }

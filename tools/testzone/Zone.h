@@ -77,6 +77,8 @@ private:
     void AddDemoPlayers();
     void DemoTick();
     void DemoReply(const cPlayer& from, const cPlayer& to);
+    bool RunFloodCommand(const std::vector<std::string>& words);
+    void FloodTick();
 
     // ZoneFiles.cpp: files both ways and the registration form.
     void OnGetFile(cPlayer& player, const String& name);
@@ -99,4 +101,12 @@ private:
     bool registration_ = false;
     uint32_t nextDemoMs_ = 0;
     size_t demoLine_ = 0;
+
+    // "flood RATE SECONDS": Ava's public lines at a steady rate.
+    struct cFlood {
+        bool on = false;
+        uint16_t sender = 0;
+        uint64_t rate = 0, total = 0, sent = 0;
+        uint32_t startMs = 0;
+    } flood_;
 };

@@ -160,3 +160,40 @@ void cZone::DemoReply(const cPlayer& from, const cPlayer& to) {
     if (!options_.demo) return;
     SendChat(to, 5, from.id, "I'm a scripted demo player, but hello to you too!");
 }
+
+bool cZone::RunFloodCommand(const std::vector<std::string>& words) {
+    auto rate = words.size() == 3 ? ParseNumber(words[1], 100000) : std::nullopt;
+    auto seconds = words.size() == 3 ? ParseNumber(words[2], 3600) : std::nullopt;
+    if (!rate || !seconds || *rate == 0 || *seconds == 0) {
+        log_.Line("error flood needs RATE (1..100000 lines per second) and SECONDS (1..3600)");
+        return true;
+    }
+    cPlayer* ava = PlayerByName("Ava");
+    if (!ava || ava->client || ava->arena.empty()) {
+        log_.Line("error flood needs the scripted player Ava in an arena (--demo or player add Ava ...)");
+        return true;
+    }
+    flood_ = cFlood{true, ava->id, *rate, *rate * *seconds, 0, host_.GetClock().NowMs()};
+    return true;
+}
+
+void cZone::FloodTick() {
+    cPlayer* ava = PlayerById(flood_.sender);
+    if (!ava) {
+        flood_.on = false;
+        log_.Line("flood done %llu", static_cast<unsigned long long>(flood_.sent));
+        return;
+    }
+    // Lines due by now, so the rate holds whatever the tick's jitter.
+    uint64_t elapsed = uint32_t(host_.GetClock().NowMs() - flood_.startMs);
+    uint64_t due = std::min(flood_.total, flood_.rate * elapsed / 1000);
+    for (; flood_.sent < due; ++flood_.sent) {
+        String line = String::Format("flood line %llu", static_cast<unsigned long long>(flood_.sent + 1));
+        for (auto& [id, p] : players_)
+            if (p.client && p.arena == ava->arena) SendChat(p, 2, ava->id, line);
+    }
+    if (flood_.sent == flood_.total) {
+        flood_.on = false;
+        log_.Line("flood done %llu", static_cast<unsigned long long>(flood_.sent));
+    }
+}

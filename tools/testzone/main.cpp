@@ -88,6 +88,9 @@ server goes on until a signal ends it):
                         answers are checked, in the order of the requests,
                         against the settings and map checksums
   koth                  king-of-the-hill reset (0x2C) to every client in an arena
+  flood RATE SECONDS    scripted player Ava sends public lines "flood line N"
+                        (N from 1) at RATE lines per second for SECONDS seconds
+                        to the clients in her arena; "flood done N" at the end
   stream on|off         directory: force stream pieces
   echo TEXT             print "echo TEXT": every command before it has been
                         carried out
@@ -115,6 +118,7 @@ Event lines (standard output, CLIENT is 1, 2, ... in order of arrival):
   security CLIENT mismatch key=0xK settings=0xS expected=0xS map=0xM expected=0xM
   security CLIENT unexpected            an answer to no request (or to key 0)
   koth CLIENT
+  flood done N                          a flood has sent its N lines
   packet CLIENT type=0xT size=N [before login]   any other game packet
   player ID added name=NAME arena=ARENA / player ID removed name=NAME
   file name=NAME size=N crc=0xC clients=N

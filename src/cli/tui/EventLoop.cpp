@@ -12,6 +12,8 @@
 
 namespace {
 
+constexpr uint32_t kStatusCheckMs = 100;
+
 int32_t Until(uint32_t when, uint32_t now) { return std::max<int32_t>(0, int32_t(when - now)); }
 
 }  // namespace
@@ -19,6 +21,7 @@ int32_t Until(uint32_t when, uint32_t now) { return std::max<int32_t>(0, int32_t
 void RunEventLoop(cLoopParts p) {
     uint32_t nextTick = p.clock.NowMs() + kTickMs;
     uint32_t lastFrame = p.clock.NowMs() - kFrameMs;
+    uint32_t lastStatus = p.clock.NowMs();
     bool terminalGone = false;
     while (!p.app.QuitRequested() && !p.signals.StopRequested() && !terminalGone) {
         uint32_t now = p.clock.NowMs();
@@ -34,10 +37,15 @@ void RunEventLoop(cLoopParts p) {
             p.terminal.Resized();
             p.app.Redraw();
         }
-        if (rc > 0 && n == 2 && (fds[1].revents & (POLLIN | POLLERR))) p.session.Poll();
+        bool happened = false;
+        if (rc > 0 && n == 2 && (fds[1].revents & (POLLIN | POLLERR))) {
+            p.session.Poll();
+            happened = true;
+        }
         if (rc > 0 && (fds[0].revents & POLLIN)) {
             cKey key;
             while (!p.app.QuitRequested() && p.keys.Next(key)) p.app.OnKey(key);
+            happened = true;
         } else if (rc > 0 && (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL))) {
             terminalGone = true;  // nobody left to type or to read the screen
         }
@@ -50,6 +58,12 @@ void RunEventLoop(cLoopParts p) {
             nextTick += kTickMs;
         }
         if (int32_t(now - nextTick) >= 0) nextTick = now + kTickMs;
+        // The jobs change the status (a reconnect, a drop) only now and then:
+        // looking ten times a second is soon enough.
+        if (happened || int32_t(now - lastStatus) >= int32_t(kStatusCheckMs)) {
+            p.app.CheckStatus();
+            lastStatus = now;
+        }
 
         if (!terminalGone && p.app.NeedsDraw() && int32_t(now - lastFrame) >= int32_t(kFrameMs)) {
             p.app.Draw();

@@ -255,11 +255,13 @@ void cTuiApp::ListClear() {
 void cTuiApp::ShowTransfer(const String& text, uint32_t position, uint32_t range) {
     transfer_ = text;
     transferPercent_ = range ? int(uint64_t(std::min(position, range)) * 100 / range) : 100;
+    statusChanged_ = true;
 }
 
 void cTuiApp::HideTransfer() {
     transfer_.Clear();
     transferPercent_ = -1;
+    statusChanged_ = true;
 }
 
 bool cTuiApp::AskRegistration(cRegistrationForm& form) {
@@ -309,9 +311,13 @@ void cTuiApp::Redraw() {
     layoutNeeded_ = true;
 }
 
+void cTuiApp::CheckStatus() {
+    if (!(Facts() == drawnFacts_)) statusChanged_ = true;
+}
+
 bool cTuiApp::NeedsDraw() const {
     return layoutNeeded_ || screen_.Rows() != drawnRows_ || screen_.Cols() != drawnCols_ || chat_->Changed() ||
-           players_.Changed() || inputChanged_ || !factsDrawn_ || !(Facts() == drawnFacts_);
+           players_.Changed() || inputChanged_ || !factsDrawn_ || statusChanged_;
 }
 
 void cTuiApp::Draw() {
@@ -329,6 +335,7 @@ void cTuiApp::Draw() {
             drawnFacts_ = facts;
             factsDrawn_ = true;
         }
+        statusChanged_ = false;
     }
     input_.Draw(screen_, rows - 1, cols, session_->SlotColour(previewSlot_));
     inputChanged_ = false;

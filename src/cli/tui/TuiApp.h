@@ -57,6 +57,9 @@ public:
     bool QuitRequested() const { return quit_; }
 
     // --- drawing
+    // Reads the session's status facts; the loop calls it after anything
+    // that may change them, rather than on every pass.
+    void CheckStatus();
     bool NeedsDraw() const;
     void Draw();
     // Ctrl+L and a resized terminal: everything is laid out and drawn anew.
@@ -133,4 +136,5 @@ private:
     bool layoutNeeded_ = true;
     cStatusFacts drawnFacts_;
     bool factsDrawn_ = false;
+    bool statusChanged_ = true;
 };
