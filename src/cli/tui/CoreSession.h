@@ -27,6 +27,10 @@ public:
     void GetFile(const String& path) override { core_.GetFile(path); }
     void PutFile(const String& path) override { core_.PutFile(path); }
 
+    // Hook: once the core paces what goes out, these two report and drop its
+    // queue (core_.OutgoingWaiting(), core_.FlushOutgoing()); until then the
+    // session's defaults say nothing waits.
+
     int Descriptor() override { return core_.Connection().Socket().Descriptor(); }
     void Poll() override { core_.Poll(); }
     void Tick() override { core_.Tick(); }
