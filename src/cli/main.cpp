@@ -151,12 +151,15 @@ int main(int argc, char** argv) {
     };
     if (fullScreen) {
         std::string error;
-        if (!RunFullScreen(config, dir, error)) {
+        if (RunFullScreen(config, dir, error)) {
+            restoreAndSave();
+            return 0;
+        }
+        if (opt.mode == cCliOptions::Mode::FullScreen) {
             std::fprintf(stderr, "murmur-cli: %s; use --plain for line mode\n", error.c_str());
             return 2;
         }
-        restoreAndSave();
-        return 0;
+        std::fprintf(stderr, "murmur-cli: %s; going on in line mode\n", error.c_str());
     }
 
     // Zone text reaches a terminal in its character set and without control

@@ -148,6 +148,26 @@ TEST(CliFullScreen, LineModeOnATerminalConvertsZoneTextToo) {
     EXPECT_TRUE(zone.Event("^chat 1 kind=2 target=0 text=\\\\xe7a$")) << zone.Transcript();
 }
 
+TEST(CliFullScreen, ATerminalThatCannotHoldPanesGetsLineMode) {
+    REQUIRE_TMUX();
+    cTempDir tmp;
+    cZone zone;
+    ASSERT_TRUE(zone.Ready());
+    cTmux tmux(tmp.path, "exec env TERM=dumb " + CliCommand(zone, tmp.Dir("dumb"), "Dumb"), kCols, kRows);
+    EXPECT_TRUE(tmux.WaitFor(
+        [](const auto& rows) {
+            return HasRow(rows, "murmur-cli: cannot drive the terminal type \"dumb\"; going on in line mode") &&
+                   HasRow(rows, "Login Successfull.");
+        },
+        In(10s)))
+        << tmux.LastScreenText();
+    // With --tui it is an error instead.
+    cTmux forced(tmp.Dir("forced"), "exec env TERM=dumb " + CliCommand(zone, tmp.Dir("dumb2"), "Dumb2") + " --tui",
+                 kCols, kRows);
+    EXPECT_TRUE(forced.WaitForText("use --plain for line mode", In(5s))) << forced.LastScreenText();
+    EXPECT_TRUE(forced.WaitFor([&](const auto&) { return forced.Format("#{pane_dead_status}") == "2"; }, In(5s)));
+}
+
 TEST(CliFullScreen, TheRegistrationFormIsAskedInsideTheScreen) {
     REQUIRE_TMUX();
     cTempDir tmp;

@@ -27,6 +27,8 @@ public:
     // Lines that arrived below the view since it was scrolled up.
     uint64_t NewBelow() const;
 
+    // Draw it all again (something else was drawn over it).
+    void MarkChanged() { changed_ = true; }
     // Something to draw since the last Draw.
     bool Changed() const { return changed_ || drawnRevision_ != lines_.Revision(); }
     void Draw(cScreen& screen, int top, int left);

@@ -63,9 +63,19 @@ std::unique_ptr<cTerminal> cTerminal::Open(std::string& error) {
         error = "standard input is not a terminal";
         return nullptr;
     }
-    if (!newterm(nullptr, stdout, stdin)) {
-        const char* term = std::getenv("TERM");
-        error = std::string("cannot drive the terminal type \"") + (term ? term : "") + "\"";
+    const char* term = std::getenv("TERM");
+    const std::string cannot = std::string("cannot drive the terminal type \"") + (term ? term : "") + "\"";
+    SCREEN* screen = newterm(nullptr, stdout, stdin);
+    if (!screen) {
+        error = cannot;
+        return nullptr;
+    }
+    // A terminal that cannot move its cursor (such as "dumb") cannot hold panes.
+    const char* cup = tigetstr(const_cast<char*>("cup"));
+    if (!cup || cup == reinterpret_cast<const char*>(-1)) {
+        endwin();
+        delscreen(screen);
+        error = cannot;
         return nullptr;
     }
     cbreak();

@@ -301,6 +301,7 @@ void cTuiApp::Layout() {
     drawnCols_ = screen_.Cols();
     const bool list = showList_ && drawnCols_ - cPlayerPane::kWidth >= kMinChatWidth;
     chat_->SetSize(std::max(0, drawnRows_ - 2), drawnCols_ - (list ? cPlayerPane::kWidth : 0));
+    chat_->MarkChanged();
     players_.MarkChanged();
     inputChanged_ = true;
     factsDrawn_ = false;
