@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <sstream>
 #include <thread>
 
@@ -23,12 +24,13 @@ std::string cTmux::Program() {
 cTmux::cTmux(const std::string& socketDir, const std::string& command, int cols, int rows)
     : socket_(socketDir + "/tmux.sock") {
     if (Program().empty()) return;
-    // No user configuration; UTF-8 whatever the locale of the test.
-    started_ = Run({"-f", "/dev/null", "new-session", "-d", "-s", "main", "-x", std::to_string(cols), "-y",
+    // Only this configuration, not the user's: the pane stays when its
+    // program ends (from the start, however soon that is), so the end can be read.
+    const std::string config = socketDir + "/tmux.conf";
+    std::ofstream(config) << "set-option -g remain-on-exit on\n";
+    started_ = Run({"-f", config, "new-session", "-d", "-s", "main", "-x", std::to_string(cols), "-y",
                     std::to_string(rows), command})
                    .has_value();
-    // The pane stays when its program ends, so the end can be read.
-    if (started_) Run({"set-option", "-t", "main", "remain-on-exit", "on"});
 }
 
 cTmux::~cTmux() {
@@ -56,9 +58,10 @@ bool cTmux::Resize(int cols, int rows) {
     return Run({"resize-window", "-t", "main", "-x", std::to_string(cols), "-y", std::to_string(rows)}).has_value();
 }
 
-std::vector<std::string> cTmux::Screen(bool escapes) {
+std::vector<std::string> cTmux::Screen(bool escapes, bool history) {
     std::vector<std::string> args = {"capture-pane", "-p", "-t", "main"};
     if (escapes) args.push_back("-e");
+    if (history) args.insert(args.end(), {"-S", "-"});
     std::vector<std::string> rows;
     if (auto out = Run(args)) {
         std::stringstream s(*out);
@@ -86,9 +89,10 @@ int cTmux::PanePid() {
     return pid.empty() ? -1 : std::atoi(pid.c_str());
 }
 
-bool cTmux::WaitFor(const std::function<bool(const std::vector<std::string>&)>& check, Deadline deadline) {
+bool cTmux::WaitFor(const std::function<bool(const std::vector<std::string>&)>& check, Deadline deadline,
+                    bool history) {
     for (;;) {
-        last_ = Screen();
+        last_ = Screen(false, history);
         if (check(last_)) return true;
         if (Clock::now() >= deadline) return false;
         // A screen is a snapshot: look again shortly.
@@ -103,7 +107,7 @@ bool cTmux::WaitForText(const std::string& text, Deadline deadline) {
                 if (r.find(text) != std::string::npos) return true;
             return false;
         },
-        deadline);
+        deadline, true);
 }
 
 std::string cTmux::LastScreenText() const {

@@ -31,8 +31,9 @@ public:
     bool Keys(const std::vector<std::string>& keys);
     bool Resize(int cols, int rows);
 
-    // The screen as text rows (with -e, with its colour escapes).
-    std::vector<std::string> Screen(bool escapes = false);
+    // The screen as text rows (with -e, with its colour escapes); with
+    // history, the rows scrolled off the top come first.
+    std::vector<std::string> Screen(bool escapes = false, bool history = false);
     std::string ScreenText(bool escapes = false);
     // A tmux format of the pane, e.g. "#{alternate_on}".
     std::string Format(const std::string& format);
@@ -40,8 +41,9 @@ public:
     int PanePid();
 
     // Polls the screen until check holds; the last screen seen is kept.
-    bool WaitFor(const std::function<bool(const std::vector<std::string>&)>& check, Deadline deadline);
-    // Some row contains text.
+    bool WaitFor(const std::function<bool(const std::vector<std::string>&)>& check, Deadline deadline,
+                 bool history = false);
+    // Some row, or a row scrolled off the top, contains text.
     bool WaitForText(const std::string& text, Deadline deadline);
     const std::vector<std::string>& LastScreen() const { return last_; }
     std::string LastScreenText() const;
