@@ -2,9 +2,9 @@
 # Installs the Debian packages Murmur needs that are missing. Sourced by
 # run.sh and test.sh; "build" for building and running, "test" for the tests.
 murmur_install_deps() {
-    local want=(cmake g++ make pkg-config zlib1g-dev qt6-base-dev)
+    local want=(cmake g++ make pkg-config zlib1g-dev libncurses-dev qt6-base-dev)
     if [ "${1:-}" = test ]; then
-        want+=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-dev xvfb xauth)
+        want+=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-dev xvfb xauth tmux dpkg-dev file)
     fi
     local missing=()
     for p in "${want[@]}"; do

@@ -6,9 +6,11 @@
 const char* const kCliUsage =
     "Usage: murmur-cli [options]\n"
     "Chat in a SubSpace zone from a terminal. Typed lines go to the zone as chat\n"
-    "(client \"?\" commands run locally; \"?help\" lists them); display lines come out\n"
-    "on standard output, transfer progress on standard error. End of input,\n"
-    "Ctrl+C or SIGTERM disconnect cleanly.\n"
+    "(client \"?\" commands run locally; \"?help\" lists them). On a terminal it runs\n"
+    "full screen: chat, player list, status line and an input line (\"man murmur-cli\"\n"
+    "lists the keys). With a pipe on either side it runs in line mode: display lines\n"
+    "come out on standard output, transfer progress on standard error. End of input,\n"
+    "Ctrl+C, SIGTERM or SIGHUP disconnect cleanly.\n"
     "\n"
     "Options (they override the configuration file for this run, without saving):\n"
     "  --dir DIR             program directory (configuration, lists, Maps/, Logs/);\n"
@@ -17,8 +19,11 @@ const char* const kCliUsage =
     "  --zone HOST:PORT      the zone to connect to\n"
     "  --name NAME           the player name\n"
     "  --arena NAME          the arena to enter\n"
+    "  --plain               line mode even on a terminal\n"
+    "  --tui                 full screen (standard input and output must be a terminal)\n"
     "  --color=auto|always|never\n"
-    "                        colour the lines with ANSI escapes (auto: on a terminal)\n"
+    "                        line mode: colour the lines with ANSI escapes (auto: on a\n"
+    "                        terminal)\n"
     "  --zones [HOST[:PORT]] list the zones of a directory server and exit\n"
     "                        (default sscentral.sscuservers.net:4990)\n"
     "  --min-pop N           with --zones: only zones with at least N players (default 1)\n"
@@ -35,8 +40,8 @@ const char* const kCliUsage =
     "  \\select NAME   the player that \"/text\" private messages go to\n"
     "  \\getfile PATH  ask the zone for a server file (*getfile) and save it to PATH\n"
     "  \\putfile PATH  send the local file PATH to the zone (*putfile)\n"
-    "  \\flush         drop the typed lines still waiting to be sent\n"
-    "  \\connect, \\disconnect, \\quit\n";
+    "  \\flush         drop the lines still waiting to be sent\n"
+    "  \\connect, \\disconnect, \\quit, \\help\n";
 
 cCliOptions ParseCliOptions(int argc, char** argv) {
     cCliOptions o;
@@ -53,6 +58,8 @@ cCliOptions ParseCliOptions(int argc, char** argv) {
         if (a == "--help" || a == "-h") o.help = true;
         else if (a == "--version") o.version = true;
         else if (a == "--show-zone") o.showZone = true;
+        else if (a == "--plain") o.mode = cCliOptions::Mode::Plain;
+        else if (a == "--tui") o.mode = cCliOptions::Mode::FullScreen;
         else if (a == "--dir") { if ((v = need(i, "--dir"))) o.dir = v; }
         else if (a == "--zone") {
             if ((v = need(i, "--zone"))) {

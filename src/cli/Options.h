@@ -14,6 +14,8 @@ struct cCliOptions {
     std::optional<String> name;
     std::optional<String> arena;
     enum class Colour { Auto, Always, Never } colour = Colour::Auto;
+    // Full screen when standard input and output are both terminals.
+    enum class Mode { Auto, Plain, FullScreen } mode = Mode::Auto;
     bool help = false;
     bool version = false;
     bool showZone = false;

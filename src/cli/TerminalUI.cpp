@@ -3,14 +3,18 @@
 #include <algorithm>
 #include <cstring>
 
+#include "cli/tui/Codepage.h"
+
 static String Escape(uint32_t c) {
     return String::Format("\x1b[38;2;%u;%u;%um", unsigned(c & 0xFF), unsigned((c >> 8) & 0xFF),
                           unsigned((c >> 16) & 0xFF));
 }
 
 // Zone text is shown as it came, except control characters, which could
-// otherwise move the cursor or rewrite the terminal.
-static String Printable(const String& text) {
+// otherwise move the cursor or rewrite the terminal. A terminal gets it in
+// its own character set, where bytes 0x80-0x9F would be controls too.
+static String Printable(const String& text, const cCodepage* terminal) {
+    if (terminal) return String(terminal->ToTerminal(text.view()));
     String out;
     for (size_t i = 0; i < text.Length(); ++i) {
         unsigned char c = static_cast<unsigned char>(text[i]);
@@ -30,7 +34,7 @@ void cTerminalUI::AppendText(const String& text, uint32_t colour, uint16_t, bool
         current_.colour = colour;  // a stamp is followed by the message's own colour
     }
     if (colour_) rendered_.Append(Escape(colour));
-    rendered_.Append(Printable(text));
+    rendered_.Append(Printable(text, outText_));
 }
 
 void cTerminalUI::Flush() {
@@ -58,7 +62,7 @@ void cTerminalUI::ShowOutgoingWaiting(size_t waiting) {
 }
 
 void cTerminalUI::ShowTransfer(const String& text, uint32_t position, uint32_t range) {
-    String shown = Printable(text);
+    String shown = Printable(text, errText_);
     if (!errTerminal_) {
         // A log or a pipe gets a line at every tenth of the way, not one per piece.
         int tenth = range ? int(uint64_t(std::min(position, range)) * 10 / range) : 10;

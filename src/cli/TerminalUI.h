@@ -7,6 +7,8 @@
 
 #include "chat/ChatUI.h"
 
+class cCodepage;
+
 class cTerminalUI : public cChatUI {
 public:
     // errTerminal: standard error is a terminal, so progress can rewrite one line.
@@ -24,6 +26,9 @@ public:
 
     // Registration answers for a run without a terminal (from options).
     void SetRegistrationAnswers(const cRegistrationForm& form, bool have) { answers_ = form; haveAnswers_ = have; }
+    // Zone text for a terminal on standard output or error: converted to its
+    // character set. nullptr (a pipe) keeps the zone's bytes.
+    void SetTerminalText(const cCodepage* out, const cCodepage* err) { outText_ = out, errText_ = err; }
     // Reads the registration fields from this terminal (or none).
     void SetPromptInput(std::FILE* in) { prompt_ = in; }
 
@@ -46,4 +51,6 @@ private:
     cRegistrationForm answers_;
     bool haveAnswers_ = false;
     std::FILE* prompt_ = nullptr;
+    const cCodepage* outText_ = nullptr;
+    const cCodepage* errText_ = nullptr;
 };

@@ -5,15 +5,21 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <string>
 
 #include "chat/ChatCore.h"
 #include "cli/LineReader.h"
 #include "cli/Options.h"
 #include "cli/TerminalUI.h"
 #include "cli/ZoneListCommand.h"
+#include "cli/tui/Codepage.h"
+#include "cli/tui/CoreSession.h"
+#include "cli/tui/FullScreen.h"
+#include "cli/tui/LocalCommands.h"
 #include "config/Config.h"
 #include "platform/Clock.h"
 #include "platform/MachineInfo.h"
@@ -33,31 +39,39 @@ struct cOverrides {
     bool any = false;
 };
 
-void LocalCommand(const String& line, cChatCore& core, String& selected, bool& quit, std::FILE* err) {
-    if (line.StartsWith("\\select ")) {
-        selected = line.Substring(8);
-        std::fprintf(err, "Private messages (\"/text\") now go to %s.\n", selected.c_str());
-    } else if (line.StartsWith("\\getfile ")) {
-        core.GetFile(line.Substring(9));
-    } else if (line.StartsWith("\\putfile ")) {
-        core.PutFile(line.Substring(9));
-    } else if (line == "\\flush") {
-        core.FlushOutgoing();
-    } else if (line == "\\connect") {
-        core.Connect();
-    } else if (line == "\\disconnect") {
-        core.Disconnect();
-    } else if (line == "\\quit") {
-        quit = true;
-    } else {
-        std::fprintf(err, "Unknown murmur-cli command; known: \\select NAME, \\getfile PATH, \\putfile PATH, "
-                          "\\flush, \\connect, \\disconnect, \\quit.\n");
+// Line mode's side of the backslash commands: answers on standard error,
+// any name accepted as the private-message target.
+class cLineModeHost : public cCommandHost {
+public:
+    cLineModeHost(cCliSession& session, std::FILE* err) : session_(session), err_(err) {}
+    cCliSession& Session() override { return session_; }
+    void SelectPlayer(const String& name) override {
+        selected_ = name;
+        std::fprintf(err_, "Private messages (\"/text\") now go to %s.\n", name.c_str());
     }
+    void Quit() override { quit_ = true; }
+    void Report(const String& text) override { std::fprintf(err_, "%s\n", text.c_str()); }
+
+    const String& Selected() const { return selected_; }
+    bool QuitRequested() const { return quit_; }
+
+private:
+    cCliSession& session_;
+    std::FILE* err_;
+    String selected_;
+    bool quit_ = false;
+};
+
+bool UseFullScreen(cCliOptions::Mode mode) {
+    if (mode != cCliOptions::Mode::Auto) return mode == cCliOptions::Mode::FullScreen;
+    return isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The terminal's character set, for the conversion of zone text.
+    std::setlocale(LC_CTYPE, "");
     cCliOptions opt = ParseCliOptions(argc, argv);
     if (!opt.error.Empty()) {
         std::fprintf(stderr, "murmur-cli: %s\n", opt.error.c_str());
@@ -121,30 +135,65 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    const bool fullScreen = UseFullScreen(opt.mode);
+    if (fullScreen && (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO))) {
+        std::fprintf(stderr, "murmur-cli: --tui needs a terminal on standard input and output\n");
+        return 2;
+    }
+    auto restoreAndSave = [&] {
+        if (saved.any) {
+            config.SetName(saved.name);
+            config.SetZoneIP(saved.zoneIP);
+            config.SetZonePort(saved.zonePort);
+            config.SetStartArena(saved.startArena);
+        }
+        if (passwordOverride) config.SetPassword(savedPassword);
+        if (!config.Save()) std::fprintf(stderr, "murmur-cli: could not save %s\n", config.Path().c_str());
+    };
+    if (fullScreen) {
+        std::string error;
+        if (RunFullScreen(config, dir, error)) {
+            restoreAndSave();
+            return 0;
+        }
+        if (opt.mode == cCliOptions::Mode::FullScreen) {
+            std::fprintf(stderr, "murmur-cli: %s; use --plain for line mode\n", error.c_str());
+            return 2;
+        }
+        std::fprintf(stderr, "murmur-cli: %s; going on in line mode\n", error.c_str());
+    }
+
+    // Zone text reaches a terminal in its character set and without control
+    // characters; a pipe gets the zone's bytes as they are.
+    const cCodepage codepage = cCodepage::ForLocale();
+    const bool terminalIn = isatty(STDIN_FILENO);
     bool colour = opt.colour == cCliOptions::Colour::Always ||
                   (opt.colour == cCliOptions::Colour::Auto && isatty(STDOUT_FILENO));
     cTerminalUI ui(stdout, stderr, colour, isatty(STDERR_FILENO));
+    ui.SetTerminalText(isatty(STDOUT_FILENO) ? &codepage : nullptr, isatty(STDERR_FILENO) ? &codepage : nullptr);
     ui.SetRegistrationAnswers(opt.registration, opt.haveRegistration);
     std::FILE* tty = isatty(STDIN_FILENO) ? std::fopen("/dev/tty", "r+") : nullptr;
     ui.SetPromptInput(tty);
 
     SystemClock clock;
     cChatCore core(config, ui, clock, std::make_unique<cUDPSocket>(), dir, cMachineInfo::Local());
+    cCoreSession session(core);
+    cLineModeHost host(session, stderr);
 
     struct sigaction sa {};
     sa.sa_handler = OnSignal;
     sigaction(SIGINT, &sa, nullptr);
     sigaction(SIGTERM, &sa, nullptr);
+    sigaction(SIGHUP, &sa, nullptr);
     signal(SIGPIPE, SIG_IGN);
 
     core.Connect();
     ui.Flush();
 
     cLineReader input(STDIN_FILENO);
-    String selected;
     bool quit = false;
     uint32_t nextTick = clock.NowMs() + 10;
-    while (!gStop && !quit) {
+    while (!gStop && !quit && !host.QuitRequested()) {
         pollfd fds[2];
         nfds_t n = 0;
         if (!input.Closed()) fds[n++] = pollfd{STDIN_FILENO, POLLIN, 0};
@@ -163,9 +212,10 @@ int main(int argc, char** argv) {
                 input.ReadAvailable();
                 String line;
                 while (input.NextLine(line)) {
-                    if (line.StartsWith("\\")) LocalCommand(line, core, selected, quit, stderr);
-                    else if (line.Length() > 300) core.SubmitLine(line.Substring(0, 300), selected);
-                    else core.SubmitLine(line, selected);
+                    if (terminalIn) line = codepage.FromTerminal(line.view());
+                    if (line.StartsWith("\\")) RunLocalCommand(line, host);
+                    else if (line.Length() > 300) core.SubmitLine(line.Substring(0, 300), host.Selected());
+                    else core.SubmitLine(line, host.Selected());
                 }
                 if (input.Closed()) quit = true;
             }
@@ -185,13 +235,6 @@ int main(int argc, char** argv) {
     if (core.Connection().LinkOpen()) core.Disconnect();
     ui.Flush();
     if (tty) std::fclose(tty);
-    if (saved.any) {
-        config.SetName(saved.name);
-        config.SetZoneIP(saved.zoneIP);
-        config.SetZonePort(saved.zonePort);
-        config.SetStartArena(saved.startArena);
-    }
-    if (passwordOverride) config.SetPassword(savedPassword);
-    if (!config.Save()) std::fprintf(stderr, "murmur-cli: could not save %s\n", config.Path().c_str());
+    restoreAndSave();
     return 0;
 }
