@@ -52,7 +52,6 @@ static void BM_StartupToFirstPaint(benchmark::State& state) {
 }
 BENCHMARK(BM_StartupToFirstPaint)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
-#ifdef MURMUR_TESTZONE_PATH
 // A client logged into the test zone, doing nothing for a few seconds:
 // the share of one core it uses (counter cpu_percent, well under 1).
 static void BM_IdleCpuWhileConnected(benchmark::State& state) {
@@ -93,4 +92,3 @@ static void BM_IdleCpuWhileConnected(benchmark::State& state) {
     if (!zone.waitForFinished(3000)) zone.kill();
 }
 BENCHMARK(BM_IdleCpuWhileConnected)->Arg(5000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
-#endif

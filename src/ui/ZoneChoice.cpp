@@ -1,11 +1,8 @@
 #include "ui/ZoneChoice.h"
 
-#ifdef MURMUR_HAVE_ZONELIST_DIALOG
 #include "zonelist/dialog/ZoneListDialog.h"
-#endif
 
 ZoneChooser DefaultZoneChooser() {
-#ifdef MURMUR_HAVE_ZONELIST_DIALOG
     return [](QWidget* parent, cZonePick& pick) {
         cZoneChoice choice{};
         if (!RunZoneListDialog(parent, choice) || !choice.chosen) return false;
@@ -14,7 +11,4 @@ ZoneChooser DefaultZoneChooser() {
         pick.port = choice.port;
         return true;
     };
-#else
-    return {};
-#endif
 }

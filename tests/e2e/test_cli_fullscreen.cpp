@@ -2,6 +2,9 @@
 // murmur-testzone: typed with send-keys, read with capture-pane.
 #include <signal.h>
 
+#include <algorithm>
+#include <filesystem>
+
 #include "e2e/support/Tmux.h"
 #include "e2e/test_cli_rig.h"
 
@@ -21,6 +24,23 @@ bool HasRow(const std::vector<std::string>& rows, const std::string& text) {
     for (const std::string& r : rows)
         if (r.find(text) != std::string::npos) return true;
     return false;
+}
+
+// The process whose command line holds needle, or -1. (tmux reaps a pane's
+// program late, so its exit status is read from the shell instead, and a
+// signal goes straight to murmur-cli.)
+int PidOf(const std::string& needle) {
+    for (const auto& e : std::filesystem::directory_iterator("/proc")) {
+        const std::string name = e.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::string cmdline = ReadFile(e.path().string() + "/cmdline");
+        // murmur-cli itself, not the shell whose command line names it.
+        const std::string program = cmdline.substr(0, cmdline.find('\0'));
+        std::replace(cmdline.begin(), cmdline.end(), '\0', ' ');
+        if (program.ends_with("murmur-cli") && cmdline.find(needle) != std::string::npos)
+            return std::atoi(name.c_str());
+    }
+    return -1;
 }
 
 std::string Trimmed(std::string row) {
@@ -162,10 +182,11 @@ TEST(CliFullScreen, ATerminalThatCannotHoldPanesGetsLineMode) {
         In(10s)))
         << tmux.LastScreenText();
     // With --tui it is an error instead.
-    cTmux forced(tmp.Dir("forced"), "exec env TERM=dumb " + CliCommand(zone, tmp.Dir("dumb2"), "Dumb2") + " --tui",
+    cTmux forced(tmp.Dir("forced"),
+                 "env TERM=dumb " + CliCommand(zone, tmp.Dir("dumb2"), "Dumb2") + " --tui; echo \"exit status $?\"",
                  kCols, kRows);
     EXPECT_TRUE(forced.WaitForText("use --plain for line mode", In(5s))) << forced.LastScreenText();
-    EXPECT_TRUE(forced.WaitFor([&](const auto&) { return forced.Format("#{pane_dead_status}") == "2"; }, In(5s)));
+    EXPECT_TRUE(forced.WaitForText("exit status 2", In(5s))) << forced.LastScreenText();
 }
 
 TEST(CliFullScreen, TheRegistrationFormIsAskedInsideTheScreen) {
@@ -208,14 +229,15 @@ TEST(CliFullScreen, EveryWayOutLeavesTheArenaAndGivesTheTerminalBack) {
         const std::string n = std::to_string(++client);
         const std::string dir = tmp.Dir("run" + n);
         // Keys: from a shell, whose prompt must come back clean. Signals: to
-        // murmur-cli as the pane's own program.
-        std::string command = c.signal ? "exec " + CliCommand(zone, dir, "Quitter")
+        // murmur-cli itself, whose exit status the shell then shows.
+        const std::string name = "Quitter" + n;
+        std::string command = c.signal ? CliCommand(zone, dir, name) + "; echo \"exit status $?\"; sleep 60"
                                        : "env PS1='prompt> ' sh";
         cTmux tmux(tmp.Dir("tmux" + n), command, kCols, kRows);
         ASSERT_TRUE(tmux.Started());
         if (!c.signal) {
             ASSERT_TRUE(tmux.WaitForText("prompt>", In(5s))) << tmux.LastScreenText();
-            ASSERT_TRUE(tmux.Type("clear; " + CliCommand(zone, dir, "Quitter")));
+            ASSERT_TRUE(tmux.Type("clear; " + CliCommand(zone, dir, name)));
             ASSERT_TRUE(tmux.Keys({"Enter"}));
         }
         ASSERT_TRUE(zone.Event("^arena " + n + " name=0 ", In(10s))) << zone.Transcript();
@@ -223,7 +245,7 @@ TEST(CliFullScreen, EveryWayOutLeavesTheArenaAndGivesTheTerminalBack) {
         EXPECT_EQ(tmux.Format("#{alternate_on}"), "1");
 
         if (c.signal) {
-            int pid = tmux.PanePid();
+            int pid = PidOf("--name " + name);
             ASSERT_GT(pid, 0);
             ::kill(pid, c.signal);
         } else if (c.keys.size() == 2) {
@@ -236,8 +258,7 @@ TEST(CliFullScreen, EveryWayOutLeavesTheArenaAndGivesTheTerminalBack) {
         EXPECT_TRUE(zone.Event("^disconnect " + n + " reason=client$")) << zone.Transcript();
 
         if (c.signal) {
-            EXPECT_TRUE(tmux.WaitFor([&](const auto&) { return tmux.Format("#{pane_dead}") == "1"; }, In(5s)));
-            EXPECT_EQ(tmux.Format("#{pane_dead_status}"), "0");
+            EXPECT_TRUE(tmux.WaitForText("exit status 0", In(5s))) << tmux.LastScreenText();
             EXPECT_EQ(tmux.Format("#{alternate_on}"), "0") << "the terminal left the full screen";
             continue;
         }

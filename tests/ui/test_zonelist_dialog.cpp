@@ -333,7 +333,6 @@ private slots:
         QVERIFY(!dialog.Link().Connected());
     }
 
-#ifdef MURMUR_TESTZONE_PATH
     // The same download against murmur-testzone in its directory mode, as
     // a user would run it: the list filtered by "Min Pop" on the server side.
     void downloadsFromTheTestDirectory() {
@@ -368,7 +367,6 @@ private slots:
         zone.write("quit\n");
         QVERIFY(zone.waitForFinished(10000));
     }
-#endif
 
     void downloadAgainClearsTheListAndTheDetails() {
         cFakeDirectory directory;
