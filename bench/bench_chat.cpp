@@ -16,7 +16,7 @@
 
 namespace {
 
-class cNullUI : public cChatUI {
+class cNullUI : public cSessionEvents {
 public:
     void AppendText(const String& text, uint32_t, uint16_t, bool) override { chars += text.Length(); }
     size_t chars = 0;

@@ -96,8 +96,6 @@ private:
 class cCountingOwner : public cSSConnectionOwner {
 public:
     void ShowStatus(const String&) override {}
-    void ShowTransfer(const String&, uint32_t, uint32_t) override {}
-    void HideTransfer() override {}
     void OnKeyExchanged() override {}
     void OnLinkEnded() override {}
     void OnGamePacket(const cSSPacket& packet) override {

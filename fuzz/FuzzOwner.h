@@ -40,12 +40,13 @@ public:
             "WARNING: No Data for 15 Seconds.. ReConnecting...",
             "Incoming transfer larger than 16 MiB dropped.",
         };
-        if (!known.count(line.str()) && !line.StartsWith("Connecting to IP:( ")) Fail("unexpected status line");
+        if (!known.count(line.str()) && !line.StartsWith("Connecting to IP:( ") && !line.StartsWith("Could not connect to ") &&
+            !line.StartsWith("No answer from "))
+            Fail("unexpected status line");
     }
-    void ShowTransfer(const String&, uint32_t, uint32_t range) override {
-        if (range > (16u << 20)) Fail("progress of a transfer past the reassembly bound");
+    void ShowIncomingTransfer(const cSSPacket& soFar, uint32_t total) override {
+        if (total > (16u << 20) || soFar.Size() > (16u << 20)) Fail("progress of a transfer past the reassembly bound");
     }
-    void HideTransfer() override {}
     void OnKeyExchanged() override {}
     void OnLinkEnded() override {}
     void OnGamePacket(const cSSPacket& packet) override {

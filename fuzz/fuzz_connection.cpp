@@ -42,7 +42,7 @@ enum Op : uint8_t {
     kSendPacket,      // type, u16 size % 4097
     kKeyResponse,     // u32 key, sent plain; the zone's cipher follows it
     kSwitch,          // b: job (b & 7) % 6, on when bit 3; bit 4 toggles in-arena
-    kPositionValue,   // u16 at offset 1256 of the arena settings
+    kPositionValue,   // the position delay of the arena settings
     kPollNothing,     // a readiness with no datagram
     kFailOpen,        // b: the next Opens fail while bit 0
     kOpCount
@@ -89,7 +89,8 @@ public:
             case kConnect: conn.Connect(); break;
             case kDisconnect: {
                 uint8_t flags = s.U8();
-                conn.Disconnect(flags & 1, flags & 2);
+                conn.Disconnect(flags & 1 ? DisconnectNotice::Shown : DisconnectNotice::Quiet,
+                                flags & 2 ? ThenReconnect::Yes : ThenReconnect::No);
                 link_.ServerForget();
                 break;
             }
@@ -120,8 +121,7 @@ public:
             }
             case kPositionValue: {
                 uint16_t v = s.U16();
-                conn.ArenaSettings()[1256] = uint8_t(v);
-                conn.ArenaSettings()[1257] = uint8_t(v >> 8);
+                conn.SetPositionPeriod(4 * int32_t(int16_t(v)));
                 break;
             }
             case kPollNothing: conn.Poll(); break;

@@ -92,7 +92,7 @@ private:
     const uint8_t* end_;
 };
 
-class cQuietUI : public cChatUI {
+class cQuietUI : public cSessionEvents {
 public:
     void AppendText(const String&, uint32_t, uint16_t, bool) override {}
     bool AskRegistration(cRegistrationForm& form) override {

@@ -203,22 +203,33 @@ TEST_F(Arena, KothResetIsAnsweredReliably) {
 TEST_F(Arena, SettingsBlockCopy) {
     cSSPacket full = Settings(1428);
     GameAny(full);
-    EXPECT_TRUE(std::equal(full.Data(), full.Data() + 1428, Conn().ArenaSettings().begin()));
+    EXPECT_TRUE(std::equal(full.Data(), full.Data() + 1428, core->Game().ArenaSettings().begin()));
     // A longer packet brings its first 1428 bytes only.
     cSSPacket longer = Settings(1500);
     GameAny(longer);
-    EXPECT_TRUE(std::equal(longer.Data(), longer.Data() + 1428, Conn().ArenaSettings().begin()));
+    EXPECT_TRUE(std::equal(longer.Data(), longer.Data() + 1428, core->Game().ArenaSettings().begin()));
     // A short one leaves zeros behind it, never the bytes of the last arena.
     cSSPacket shorter = Settings(100);
     Game(shorter);
-    EXPECT_TRUE(std::equal(shorter.Data(), shorter.Data() + 100, Conn().ArenaSettings().begin()));
-    for (size_t i = 100; i < 1428; ++i) ASSERT_EQ(Conn().ArenaSettings()[i], 0) << i;
+    EXPECT_TRUE(std::equal(shorter.Data(), shorter.Data() + 100, core->Game().ArenaSettings().begin()));
+    for (size_t i = 100; i < 1428; ++i) ASSERT_EQ(core->Game().ArenaSettings()[i], 0) << i;
+}
+
+// The zone hears the arena leave before the link's end, whatever ends it.
+TEST_F(Arena, EndingTheLinkLeavesTheArenaFirst) {
+    SentDatagrams();
+    core->Disconnect();
+    auto sent = SentDatagrams();
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[0].GetU8(1), 0x03);
+    EXPECT_EQ(sent[0].SubPacket(6, 0), cSSPacket{0x02});
+    EXPECT_EQ(sent[1], (cSSPacket{0x00, 0x07}));
 }
 
 TEST_F(Arena, SettingsSurviveADisconnect) {
     GameAny(Settings(1428));
     core->Disconnect();
-    EXPECT_EQ(Conn().ArenaSettings()[1], Settings(1428).GetU8(1));
+    EXPECT_EQ(core->Game().ArenaSettings()[1], Settings(1428).GetU8(1));
 }
 
 }  // namespace

@@ -70,7 +70,7 @@ TEST_F(AutoCommandTest, SplittingAndKeywords) {
     };
     for (const SplitCase& c : cases) {
         SCOPED_TRACE(c.commands);
-        core->State() = cChatCore::Flags{};
+        core->State() = cChatFlags{};
         config.SetAutoCommands(c.commands);
         core->RunAutoCommands();
         EXPECT_EQ(SentChats(), c.sent);
@@ -99,7 +99,7 @@ TEST_F(AutoCommandTest, TogglesRunOnceAndAreSkippedWhileInTheirState) {
     core->RunAutoCommands();
     EXPECT_TRUE(TakeShown().empty());
     EXPECT_TRUE(SentChats().empty());
-    const cChatCore::Flags& f = core->State();
+    const cChatFlags& f = core->State();
     EXPECT_TRUE(f.noPublic && f.noArena && f.noTeam && f.noServer && f.noModMsg && f.channelOff[3]);
     EXPECT_TRUE(f.notifyEnter && f.notifyLeave && f.notifyDeath && f.away);
     EXPECT_EQ(f.awayMessage, "gone");
@@ -148,12 +148,12 @@ TEST_F(AutoCommandTest, ListsAreReadAgainAfterTheAutoCommands) {
     config.SetAutoCommands("?viewmods/?pignore");
     EnterArena();
     EXPECT_EQ(TakeShown(), (std::vector<String>{"Zone Moderators:", "Perm Ignores:"}));
-    EXPECT_TRUE(core->IsIgnored("Bob"));
+    EXPECT_TRUE(core->Ignores().IsIgnored("Bob"));
     chattest::WriteFile(tmp.File("ignore.txt"), "carl\r\n");
     EnterArena();
     EXPECT_EQ(TakeShown(), (std::vector<String>{"Zone Moderators:  Mod", "Perm Ignores:  bob"}));
-    EXPECT_TRUE(core->IsIgnored("Bob"));
-    EXPECT_TRUE(core->IsIgnored("Carl"));
+    EXPECT_TRUE(core->Ignores().IsIgnored("Bob"));
+    EXPECT_TRUE(core->Ignores().IsIgnored("Carl"));
 }
 
 TEST(TimeTexts, PicturesWithZeroPaddedFields) {

@@ -70,8 +70,6 @@ private:
 class cClientOwner : public cSSConnectionOwner {
 public:
     void ShowStatus(const String& line) override { status.push_back(line.str()); }
-    void ShowTransfer(const String&, uint32_t, uint32_t) override {}
-    void HideTransfer() override {}
     void OnKeyExchanged() override { ++keyExchanges; }
     void OnLinkEnded() override {}
     void OnGamePacket(const cSSPacket& packet) override { packets.push_back(packet); }

@@ -46,7 +46,7 @@ TEST_F(ChatPackets, ReliableOnlyWhenTheSettingsAskForIt) {
     struct Case { uint8_t setting; bool reliable; };
     for (Case c : {Case{0, false}, Case{1, true}, Case{0x80, true}}) {
         SCOPED_TRACE(int(c.setting));
-        Conn().ArenaSettings()[1378] = c.setting;
+        core->Game().ArenaSettings()[1378] = c.setting;
         Client().SendChat("hi", 2, 0);
         cSSPacket d = OneDatagram();
         if (c.reliable) {

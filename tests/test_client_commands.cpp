@@ -139,7 +139,7 @@ TEST_F(ClientCommandTest, EveryCommandAndItsNearMisses) {
         SCOPED_TRACE(s.line);
         EXPECT_EQ(Run(s.line, s.handled), s.answer);
     }
-    const cChatCore::Flags& f = core->State();
+    const cChatFlags& f = core->State();
     EXPECT_FALSE(f.noPublic);
     EXPECT_TRUE(f.noTeam && f.noServer && f.noModMsg && f.noArena);
     EXPECT_TRUE(f.channelOff[10]);

@@ -114,9 +114,9 @@ struct JobCase {
     std::function<void(cLinkHarness&, int)> beforeTick = nullptr;
 };
 
+// The position period as the arena settings give it: 4 x their value.
 void SetPositionValue(cLinkHarness& l, uint16_t v) {
-    l.conn.ArenaSettings()[1256] = uint8_t(v);
-    l.conn.ArenaSettings()[1257] = uint8_t(v >> 8);
+    l.conn.SetPositionPeriod(4 * int32_t(int16_t(v)));
     l.conn.SwitchJob(cSSConnection::kPositionJob, true);
 }
 
@@ -718,6 +718,7 @@ TEST(ConnectionSilence, ReconnectOnlyWhenSilentInArena) {
 // --- Disconnect and reconnect -----------------------------------------------
 
 TEST_F(Connection, ServerDisconnectThenReconnect) {
+    owner.onLinkEnding = [&] { conn.SendReliableNow(cSSPacket{0x02}); };  // as the game leaves the arena
     link.Establish();
     conn.SetInArena(true);
     conn.SetMapRequested(true);
@@ -811,6 +812,7 @@ TEST_F(Connection, SilentZoneIsAskedAgainUntilItAnswers) {
 // Connect on an open link ends it quietly first, so its key request leaves
 // in plain text on a new socket.
 TEST_F(Connection, ConnectOnAnEstablishedLink) {
+    owner.onLinkEnding = [&] { conn.SendReliableNow(cSSPacket{0x02}); };
     link.Establish();
     conn.SendReliable(cSSPacket{0x07, 1});
     link.TakeSent();
@@ -862,6 +864,7 @@ TEST(ConnectionLifetime, DestructionEndsTheLinkQuietly) {
     ManualClock clock(1000);
     {
         cSSConnection conn(owner, clock, std::make_unique<cMemorySocket>(pipe));
+        owner.onLinkEnding = [&] { conn.SendReliableNow(cSSPacket{0x02}); };
         conn.SetAddress({"127.0.0.1", 5000});
         conn.Connect();
         pipe.toPeer.clear();

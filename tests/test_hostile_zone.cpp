@@ -165,7 +165,7 @@ protected:
             EXPECT_EQ(Tree(), before);
             for (const cSSPacket& sent : SentGame()) ADD_FAILURE() << "sent type " << int(sent.GetU8(0));
             EXPECT_EQ(core->OwnPlayerId(), kNoPlayer);
-            EXPECT_EQ(Conn().ArenaSettings()[0], 0);
+            EXPECT_EQ(core->Game().ArenaSettings()[0], 0);
         }
     }
 };

@@ -40,7 +40,7 @@ TEST_F(IgnoreListTest, TogglesAnswerWithTheLowercaseName) {
     for (const Step& s : steps) {
         SCOPED_TRACE(s.line);
         EXPECT_EQ(Run(s.line), std::vector<String>{s.answer});
-        EXPECT_EQ(core->IsIgnored("Bob"), s.bobIgnored);
+        EXPECT_EQ(core->Ignores().IsIgnored("Bob"), s.bobIgnored);
         core->ShowChat("hello", kPublic, 7);
         EXPECT_EQ(ui.appended.size(), s.bobIgnored ? 0u : 1u);
         ui.appended.clear();
@@ -91,7 +91,7 @@ TEST_F(IgnoreListTest, FailedRewriteKeepsTheOldFile) {
     }
     EXPECT_EQ(IgnoreFile(), "old\r\n");
     // The list in memory changed all the same, and no temporary file is left.
-    EXPECT_TRUE(core->IsIgnored("Newcomer"));
+    EXPECT_TRUE(core->Ignores().IsIgnored("Newcomer"));
     for (const std::string& name : chattest::DirectoryEntries(tmp.File("")))
         EXPECT_EQ(name.find("ignore.txt."), std::string::npos) << name;
     // The next successful rewrite holds both.
@@ -103,7 +103,7 @@ TEST_F(IgnoreListTest, UnwritableIgnoreFileIsSilent) {
     std::filesystem::create_directory(tmp.File("ignore.txt"));
     EXPECT_EQ(Run("?pignore Bob"), std::vector<String>{"Added (bob) to Temp Ignore."});
     EXPECT_TRUE(std::filesystem::is_directory(tmp.File("ignore.txt")));
-    EXPECT_TRUE(core->IsIgnored("bob"));
+    EXPECT_TRUE(core->Ignores().IsIgnored("bob"));
     EXPECT_EQ(chattest::DirectoryEntries(tmp.File("")),
               (std::vector<std::string>{"Logs", "Maps", "ignore.txt"}));
 }
@@ -142,9 +142,9 @@ TEST_F(IgnoreListTest, LoadingRules) {
 TEST_F(IgnoreListTest, LoadedCapitalsNeverMatch) {
     WriteFile(tmp.File("ignore.txt"), "Carl\r\nbob\r\n");
     core->Ignores().LoadPerm();
-    EXPECT_FALSE(core->IsIgnored("Carl"));
-    EXPECT_FALSE(core->IsIgnored("carl"));
-    EXPECT_TRUE(core->IsIgnored("BOB"));
+    EXPECT_FALSE(core->Ignores().IsIgnored("Carl"));
+    EXPECT_FALSE(core->Ignores().IsIgnored("carl"));
+    EXPECT_TRUE(core->Ignores().IsIgnored("BOB"));
     core->ShowChat("still heard", kPublic, 8);
     core->ShowChat("not heard", kPublic, 7);
     EXPECT_EQ(TakeShown(), std::vector<String>{"      Carl> still heard"});
@@ -156,8 +156,8 @@ TEST_F(IgnoreListTest, LoadingNeverRemoves) {
     core->Ignores().LoadPerm();
     WriteFile(tmp.File("ignore.txt"), "carl\r\n");  // bob taken out by hand
     core->Ignores().LoadPerm();
-    EXPECT_TRUE(core->IsIgnored("bob"));
-    EXPECT_TRUE(core->IsIgnored("carl"));
+    EXPECT_TRUE(core->Ignores().IsIgnored("bob"));
+    EXPECT_TRUE(core->Ignores().IsIgnored("carl"));
     std::filesystem::remove(tmp.File("ignore.txt"));
     core->Ignores().LoadPerm();
     Shows("?pignore", {"Perm Ignores:  bob, carl"});
@@ -166,14 +166,14 @@ TEST_F(IgnoreListTest, LoadingNeverRemoves) {
 TEST_F(IgnoreListTest, ANameOnBothListsStaysIgnoredUntilRemovedFromBoth) {
     Run("?ignore Bob");
     Run("?pignore bob");
-    EXPECT_TRUE(core->IsIgnored("Bob"));
+    EXPECT_TRUE(core->Ignores().IsIgnored("Bob"));
     Run("?ignore bob");
-    EXPECT_TRUE(core->IsIgnored("Bob"));
+    EXPECT_TRUE(core->Ignores().IsIgnored("Bob"));
     Run("?ignore bob");
     Run("?pignore bob");
-    EXPECT_TRUE(core->IsIgnored("Bob"));
+    EXPECT_TRUE(core->Ignores().IsIgnored("Bob"));
     Run("?ignore bob");
-    EXPECT_FALSE(core->IsIgnored("Bob"));
+    EXPECT_FALSE(core->Ignores().IsIgnored("Bob"));
 }
 
 }  // namespace

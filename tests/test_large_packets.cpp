@@ -150,8 +150,9 @@ TEST_F(LargePackets, UploadIsPumpedInPiecesWithProgress) {
         EXPECT_EQ(piece.Size(), 6u + 496u);
         joined.Append(piece.SubPacket(6, 0));
         ASSERT_EQ(owner.transfers.size(), size_t(call + 1));
-        EXPECT_EQ(owner.transfers.back().text, String::Format("Sending File: %s          Sent Bytes (%u) of (%u)",
-                                                              "report.txt", sentBefore[call], 1488u));
+        EXPECT_TRUE(owner.transfers.back().outgoing);
+        EXPECT_EQ(owner.transfers.back().type, 0x16);
+        EXPECT_EQ(owner.transfers.back().name, "report.txt");
         EXPECT_EQ(owner.transfers.back().position, sentBefore[call]);
         EXPECT_EQ(owner.transfers.back().range, 1488u);
         EXPECT_EQ(link.conn.Link().QueuedCount(), 1u);
@@ -188,7 +189,12 @@ TEST_F(LargePackets, QueuedPacketsGoOutOneAfterAnother) {
     }
     EXPECT_EQ(ja, a);
     EXPECT_EQ(jb, b);
-    EXPECT_TRUE(owner.transfers.empty()) << "only uploads show progress";
+    // Every streamed packet reports its progress; the game layer picks what
+    // the user sees.
+    ASSERT_EQ(owner.transfers.size(), 6u);
+    EXPECT_EQ(owner.transfers[0].type, 0x20);
+    EXPECT_EQ(owner.transfers[5].type, 0x21);
+    EXPECT_EQ(owner.transfers[5].position, 992u);
 }
 
 TEST_F(LargePackets, ClusterItemsAreDispatchedInOrder) {
@@ -249,31 +255,28 @@ TEST_F(LargePackets, StreamReassembly) {
     }
     ASSERT_EQ(owner.game.size(), 1u);
     EXPECT_EQ(owner.game[0], whole);
-    EXPECT_TRUE(owner.transfers.empty()) << "a plain game packet shows no progress";
+    ASSERT_EQ(owner.transfers.size(), 3u) << "progress after each piece";
+    EXPECT_FALSE(owner.transfers[0].outgoing);
+    EXPECT_EQ(owner.transfers[1].position, 992u);
+    EXPECT_EQ(owner.transfers[2].position, 1000u);
 }
 
 TEST_F(LargePackets, StreamProgressForFilesAndMaps) {
-    struct Case {
-        uint8_t type;
-        const char* format;
-    } cases[] = {
-        {0x10, "Recieving File: %s          Recieved Bytes (%u) of (%u)"},
-        {0x2A, "Recieving Map: %s           Recieved Bytes (%u) of (%u)"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(int(c.type));
+    for (uint8_t type : {0x10, 0x2A}) {
+        SCOPED_TRACE(int(type));
         owner.transfers.clear();
         owner.game.clear();
-        cSSPacket whole = Patterned(c.type, 600);
+        cSSPacket whole = Patterned(type, 600);
         whole.SetString(String("arena.lvl\0\0\0\0\0\0\0", 16), 1, 16);
         const int hidesBefore = owner.hides;
         link.Inject(StreamPiece(600, whole.SubPacket(0, 496)));
         link.Inject(StreamPiece(600, whole.SubPacket(496, 0)));
         ASSERT_EQ(owner.transfers.size(), 2u);
-        EXPECT_EQ(owner.transfers[0].text, String::Format(c.format, "arena.lvl", 496u, 600u));
+        EXPECT_EQ(owner.transfers[0].name, "arena.lvl");
+        EXPECT_EQ(owner.transfers[0].type, type);
         EXPECT_EQ(owner.transfers[0].position, 496u);
         EXPECT_EQ(owner.transfers[0].range, 600u);
-        EXPECT_EQ(owner.transfers[1].text, String::Format(c.format, "arena.lvl", 600u, 600u));
+        EXPECT_EQ(owner.transfers[1].position, 600u);
         EXPECT_EQ(owner.hides, hidesBefore + 1);
         ASSERT_EQ(owner.game.size(), 1u);
         EXPECT_EQ(owner.game[0], whole);

@@ -442,7 +442,7 @@ TEST_F(MapDownload, SecurityRequestKeyZeroGetsNoAnswer) {
 
 TEST_F(MapDownload, SecurityResponse) {
     Client().Tiles() = DenseMap();
-    auto& settings = Conn().ArenaSettings();
+    auto& settings = core->Game().ArenaSettings();
     for (size_t i = 0; i < settings.size(); ++i) settings[i] = uint8_t(i * 5 + 3);
     for (uint32_t key : {1u, 0x12345678u, 0x7FFFFFFFu, 0x80000000u, 0xFFFFFFE0u, 0xB15BB2BDu, 0xFFFFFFFFu}) {
         SCOPED_TRACE(key);

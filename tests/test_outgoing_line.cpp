@@ -84,7 +84,7 @@ TEST_F(OutgoingLineTest, PrivateLineWithoutSelectionSaysSoWithOrWithoutEcho) {
 }
 
 TEST_F(OutgoingLineTest, EchoesIgnoreTheFilters) {
-    cChatCore::Flags& f = core->State();
+    cChatFlags& f = core->State();
     f.noPublic = f.noTeam = true;
     f.channelOff.fill(true);
     core->SendChatLine("loud", "", true);

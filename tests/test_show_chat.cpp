@@ -69,7 +69,7 @@ TEST_F(ShowChatTest, ChatPacketsFromTheZoneReachTheView) {
 
 struct FilterCase {
     const char* what;
-    std::function<void(cChatCore::Flags&)> set;
+    std::function<void(cChatFlags&)> set;
     uint16_t kind;
     uint16_t sender;
     const char* text;
@@ -77,13 +77,13 @@ struct FilterCase {
 };
 
 TEST_F(ShowChatTest, FiltersDropTheirKindsOnly) {
-    auto noPublic = [](cChatCore::Flags& f) { f.noPublic = true; };
-    auto noTeam = [](cChatCore::Flags& f) { f.noTeam = true; };
-    auto noArena = [](cChatCore::Flags& f) { f.noArena = true; };
-    auto noServer = [](cChatCore::Flags& f) { f.noServer = true; };
-    auto noModMsg = [](cChatCore::Flags& f) { f.noModMsg = true; };
-    auto channel = [](int n) { return [n](cChatCore::Flags& f) { f.channelOff[size_t(n)] = true; }; };
-    auto everything = [](cChatCore::Flags& f) {
+    auto noPublic = [](cChatFlags& f) { f.noPublic = true; };
+    auto noTeam = [](cChatFlags& f) { f.noTeam = true; };
+    auto noArena = [](cChatFlags& f) { f.noArena = true; };
+    auto noServer = [](cChatFlags& f) { f.noServer = true; };
+    auto noModMsg = [](cChatFlags& f) { f.noModMsg = true; };
+    auto channel = [](int n) { return [n](cChatFlags& f) { f.channelOff[size_t(n)] = true; }; };
+    auto everything = [](cChatFlags& f) {
         f.noPublic = f.noTeam = f.noArena = f.noServer = f.noModMsg = true;
         f.channelOff.fill(true);
     };
@@ -111,7 +111,7 @@ TEST_F(ShowChatTest, FiltersDropTheirKindsOnly) {
     };
     for (const FilterCase& c : cases) {
         SCOPED_TRACE(c.what);
-        core->State() = cChatCore::Flags{};
+        core->State() = cChatFlags{};
         c.set(core->State());
         ui.appended.clear();
         core->ShowChat(c.text, c.kind, c.sender);
@@ -260,7 +260,7 @@ TEST_F(ShowChatTest, PlayerEventLinesFollowTheNotifyFlags) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.enter << c.leave << c.death);
-        cChatCore::Flags& f = core->State();
+        cChatFlags& f = core->State();
         f.notifyEnter = c.enter;
         f.notifyLeave = c.leave;
         f.notifyDeath = c.death;

@@ -84,7 +84,7 @@ static void BM_ResidentMemoryOverChatHours(benchmark::State& state) {
     for (auto _ : state) {
         cTempConfig temp;
         cFakeCore* core = nullptr;
-        cUIMain window(temp.config, temp.path, [&](cChatUI& ui) {
+        cUIMain window(temp.config, temp.path, [&](cSessionEvents& ui) {
             auto fake = std::make_unique<cFakeCore>(temp.config, ui);
             core = fake.get();
             return fake;

@@ -40,7 +40,7 @@ static void BM_StartupToFirstPaint(benchmark::State& state) {
         cTempConfig temp;
         QElapsedTimer clock;
         clock.start();
-        cUIMain window(temp.config, temp.path, [&](cChatUI& ui) { return MakeChatCore(temp.config, ui, temp.path); });
+        cUIMain window(temp.config, temp.path, [&](cSessionEvents& ui) { return MakeSession(temp.config, ui, temp.path); });
         cPaintWatch watch;
         window.ChatView()->viewport()->installEventFilter(&watch);
         window.show();
@@ -68,7 +68,7 @@ static void BM_IdleCpuWhileConnected(benchmark::State& state) {
     temp.config.SetZoneIP("127.0.0.1");
     temp.config.SetZonePort(static_cast<uint16_t>(port));
     temp.config.SetAutoConnect(1);
-    cUIMain window(temp.config, temp.path, [&](cChatUI& ui) { return MakeChatCore(temp.config, ui, temp.path); });
+    cUIMain window(temp.config, temp.path, [&](cSessionEvents& ui) { return MakeSession(temp.config, ui, temp.path); });
     window.show();
     window.Start();
     QElapsedTimer entered;

@@ -22,7 +22,7 @@
 #include "ui/InputBox.h"
 #include "ui/MainWindow.h"
 #include "ui/PlayerList.h"
-#include "ui/UICore.h"
+#include "chat/Session.h"
 #include "ui/UiIds.h"
 
 namespace {
@@ -101,7 +101,7 @@ int main(int argc, char** argv) {
     config.SetZoneIP("127.0.0.1");
     config.SetZonePort(static_cast<uint16_t>(port));
     config.SetAutoConnect(1);
-    cUIMain window(config, path, [&](cChatUI& ui) { return MakeChatCore(config, ui, path); });
+    cUIMain window(config, path, [&](cSessionEvents& ui) { return MakeSession(config, ui, path); });
     window.resize(900, 600);
     window.show();
     window.Start();

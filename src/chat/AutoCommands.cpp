@@ -1,12 +1,13 @@
-// What happens on every arena entry: channels joined, the user's
-// auto-commands run, the ignore and moderator lists read again.
-#include "chat/ChatCore.h"
+#include "chat/AutoCommands.h"
+
+#include <vector>
+
 #include "chat/TimeTexts.h"
 
-void cChatCore::OnArenaEntered() {
+void cAutoCommands::OnArenaEntered() {
     String chats = config_.Chats();
-    if (!chats.Empty()) SendChatLine(String::Format("?chat %s", chats.c_str()), String(), false);
-    RunAutoCommands();
+    if (!chats.Empty()) outgoing_.Send(String::Format("?chat %s", chats.c_str()), String(), false);
+    Run();
     ignores_.LoadPerm();
     ignores_.LoadModerators();
 }
@@ -22,10 +23,10 @@ static void ReplaceKeyword(String& text, const char* keyword, const String& valu
     }
 }
 
-void cChatCore::RunAutoCommands() {
+void cAutoCommands::Run() {
     String text = config_.AutoCommands();
     if (text.Empty()) return;
-    std::tm now = LocalTime(WallClock());
+    std::tm now = LocalTime(display_.WallClock());
     ReplaceKeyword(text, "<date>", DateText(now));
     ReplaceKeyword(text, "<time>", TimeText(now));
 
@@ -42,7 +43,7 @@ void cChatCore::RunAutoCommands() {
         slash = text.Find('/', start);
     }
 
-    const Flags& f = flags_;
+    const cChatFlags& f = flags_;
     for (const String& c : commands) {
         // Skip what would switch off something already in the wanted state,
         // so a re-entered arena does not flip toggles back.
@@ -50,7 +51,7 @@ void cChatCore::RunAutoCommands() {
                     (c == "?noteamchat" && f.noTeam) || (c == "?nowarnings" && f.noServer) ||
                     (c == "?nomodmsg" && f.noModMsg) || (c == "?nenter" && f.notifyEnter) ||
                     (c == "?nleave" && f.notifyLeave) || (c == "?ndeath" && f.notifyDeath) ||
-                    (c.StartsWith("?away") && f.away) || (c.StartsWith("?log") && IsLogging());
+                    (c.StartsWith("?away") && f.away) || (c.StartsWith("?log") && display_.IsLogging());
         if (!skip && c.StartsWith("?nochat") && c.Length() > 8) {
             // Read as "?nochat N" reads it, so "?nochat 3 " before a "/" is
             // skipped too rather than switching channel 3 back on.
@@ -58,6 +59,6 @@ void cChatCore::RunAutoCommands() {
             skip = n >= 1 && n <= 10 && f.channelOff[size_t(n)];
         }
         if (skip) continue;
-        if (!RunClientCommand(c, String())) SendChatLine(c, String(), false);
+        if (!commands_.Run(c)) outgoing_.Send(c, String(), false);
     }
 }

@@ -1,162 +1,139 @@
 #pragma once
-// The chat layer's central object: owns the zone connection and the game
-// layer, keeps the roster, the message filters, the away state and the
-// ignore lists, decides what every chat line looks like (ShowChat), turns
-// typed lines into chat packets and runs the client's own "?" commands.
-#include <array>
+// The chat layer's facade and the session the front ends drive. It wires
+// the parts together and owns them: the zone connection and the game layer
+// under it, the roster model, the display with its filters, log and line
+// store, the outgoing line processor with its pacing, the client command
+// table, the arena-entry actions, the ignore lists and the away replies.
+// Front ends see it as a cSession; tests may look at the parts.
 #include <cstdint>
 #include <ctime>
 #include <functional>
 #include <map>
 #include <memory>
 
-#include "chat/ChatLog.h"
-#include "chat/ChatUI.h"
+#include "chat/AutoCommands.h"
+#include "chat/AwayReplies.h"
+#include "chat/ChatDisplay.h"
+#include "chat/ChatFlags.h"
+#include "chat/ClientCommands.h"
 #include "chat/IgnoreLists.h"
-#include "chat/LineStore.h"
-#include "chat/OutgoingQueue.h"
-#include "game/Roster.h"
-#include "platform/String.h"
+#include "chat/OutgoingLines.h"
+#include "chat/RosterModel.h"
+#include "chat/Session.h"
+#include "chat/SessionEvents.h"
 #include "config/Config.h"
+#include "game/ChatKind.h"
 #include "game/GameClient.h"
 #include "net/SSConnection.h"
 #include "platform/Clock.h"
 #include "platform/MachineInfo.h"
 
-enum ChatKind : uint16_t {
-    kArena = 0, kPublicMacro = 1, kPublic = 2, kTeam = 3, kFreq = 4, kPrivate = 5,
-    kWarning = 6, kRemote = 7, kServer = 8, kChannel = 9, kClient = 10,
-};
-
-class cChatCore : public cGameEvents {
+class cChatCore : public cSession, public cGameEvents {
 public:
     // directory: the program directory with its trailing '/'.
-    cChatCore(cConfig& config, cChatUI& ui, const Clock& clock, std::unique_ptr<cDatagramSocket> socket,
+    cChatCore(cConfig& config, cSessionEvents& events, const Clock& clock, std::unique_ptr<cDatagramSocket> socket,
               const String& directory, const cMachineInfo& machine);
     ~cChatCore() override;
 
-    // --- the link (the address is read from the configuration at each Connect)
-    void Connect();
-    void Disconnect();  // the user's disconnect: not quiet, no reconnect
-    // Runs what is due (the link's jobs, the paced lines); NextDueMs says
-    // when that is next (clock milliseconds).
-    void Update();
+    // --- cSession
+    void Connect() override;
+    void Disconnect() override;
+    bool LinkOpen() const override { return connection_.LinkOpen(); }
+    void SubmitLine(const String& line, const String& selectedName) override;
+    bool RunClientCommand(const String& line, const String& selectedName) override;
+    void QueueChatLine(const String& line, const String& selectedName, bool echo) override;
+    size_t OutgoingWaiting() const override { return outgoing_.Waiting(); }
+    size_t FlushOutgoing() override;
+    void GetFile(const String& path) override { outgoing_.GetFile(path); }
+    void PutFile(const String& path) override { outgoing_.PutFile(path); }
+    void ToggleTempIgnore(const String& name) override { commands_.ToggleTempIgnore(name); }
+    void TogglePermIgnore(const String& name) override { commands_.TogglePermIgnore(name); }
+    void ShowClientLine(const String& text) override { display_.Say(text); }
+    void AddLine(const String& text, uint16_t kind, bool newLine) override { display_.AddLine(text, kind, newLine); }
+    int Descriptor() const override { return connection_.Descriptor(); }
+    void OnReadable() override;
+    uint32_t MsUntilDue() const override;
+    // When Update has something to do next (the clock's milliseconds).
     uint32_t NextDueMs() const;
-    void Poll() { connection_.Poll(); }
+    void Update() override;
+    const cLineStore& Lines() const override { return display_.Lines(); }
+    cSessionStatus Status() const override;
+    const USERDATA* PlayerByName(const String& name) const override { return roster_.ByName(name); }
+    std::vector<String> CompletionNames() const override { return roster_.NamesByActivity(); }
+    uint32_t SlotColour(int slot) const override { return config_.Color(slot); }
+
+    // --- what the program's pieces and the tests also use
+    // Reads one batch of datagrams (OnReadable).
+    void Poll() { OnReadable(); }
+    // Sends a chat line at once, not paced: auto-commands, menu lines that
+    // are the zone's protocol, replies.
+    void SendChatLine(const String& line, const String& selectedName, bool echo) {
+        outgoing_.Send(line, selectedName, echo);
+    }
+    void ShowChat(const String& text, uint16_t kind, uint16_t sender) override { display_.ShowChat(text, kind, sender); }
+    uint32_t KindColour(uint16_t kind) const { return display_.KindColour(kind); }
+    uint16_t PlayerIdByName(const String& name) const { return roster_.IdByName(name); }
+    const USERDATA* Player(uint16_t id) const { return roster_.Player(id); }
+    const cRosterModel::Players& Players() const { return roster_.All(); }
+    uint16_t OwnPlayerId() const { return roster_.OwnId(); }
+    void RunAutoCommands() { autoCommands_.Run(); }
+    void StartLogging(const String& fileName, const String& title, bool withBuffer) {
+        display_.StartLogging(fileName, title, withBuffer);
+    }
+    void StopLogging() { display_.StopLogging(); }
+    bool IsLogging() const { return display_.IsLogging(); }
+
     cSSConnection& Connection() { return connection_; }
+    const cSSConnection& Connection() const { return connection_; }
     cGameClient& Game() { return game_; }
     cConfig& Config() { return config_; }
     const String& Directory() const { return directory_; }
-
-    // --- display
-    void ShowChat(const String& text, uint16_t kind, uint16_t sender) override;
-    // The chat view's add-line path: colour by kind, time stamp, HTML log.
-    void AddLine(const String& text, uint16_t kind, bool newLine);
-    uint32_t KindColour(uint16_t kind) const;
-    // Every line shown, bounded; the views draw it and "?logbuffer" copies it.
-    const cLineStore& Lines() const { return lines_; }
-
-    // --- outgoing
-    // The Enter path of a typed line: client command first, else chat with echo.
-    void SubmitLine(const String& line, const String& selectedName);
-    // Sends at once: auto-commands and replies the protocol requires.
-    void SendChatLine(const String& line, const String& selectedName, bool echo);
-    // The user's lines (typed, pasted, from menus) leave through the paced
-    // queue; a line given while not in an arena is handled at once (and
-    // dropped, as such lines are).
-    void QueueChatLine(const String& line, const String& selectedName, bool echo);
-    size_t OutgoingWaiting() const { return outgoing_.Waiting(); }
-    // Empties the queue ("N waiting lines dropped."); returns how many.
-    size_t FlushOutgoing();
-    bool RunClientCommand(const String& line, const String& selectedName);
-    uint16_t PlayerIdByName(const String& name) const;
-    void GetFile(const String& path);
-    void PutFile(const String& path);
-
-    // --- roster
-    void AddPlayer(uint16_t id, const String& name, const String& squad, uint16_t freq, uint16_t ship,
-                   uint32_t points, uint16_t wins, uint16_t losses) override;
-    void RemovePlayer(uint16_t id) override;
-    void SetOwnPlayer(uint16_t id) override;
-    void SetPlayerFreq(uint16_t id, uint16_t freq) override;
-    void SetPlayerShip(uint16_t id, uint16_t ship) override;
-    void SetPlayerScore(uint16_t id, uint32_t a, uint32_t b, uint16_t wins, uint16_t losses) override;
-    void ReportKill(uint16_t killer, uint16_t killed, uint16_t bounty) override;
-    void ClearPlayers() override;
-    void UpdateUserCount();
-    const USERDATA* Player(uint16_t id) const;
-    const USERDATA* PlayerByName(const String& name) const;  // any letter case
-    const std::map<uint16_t, std::unique_ptr<USERDATA>>& Players() const { return playersById_; }
-    uint16_t OwnPlayerId() const { return ownPlayerId_; }
-
-    // --- arena entry
-    void OnArenaEntered() override;
-    void RunAutoCommands();
-
-    // --- the rest of what the game layer asks
-    void ShowTransfer(const String& text, uint32_t position, uint32_t range) override;
-    void HideTransfer() override;
-    bool AskRegistration(cRegistrationForm& form) override;
-
-    // --- ignore and moderator lists
     cIgnoreLists& Ignores() { return ignores_; }
-    bool IsIgnored(const String& name) const { return ignores_.IsIgnored(name); }
-    void ToggleTempIgnore(const String& name);
-    void TogglePermIgnore(const String& name);
-
-    // --- HTML log ("?log", "?logbuffer")
-    void StartLogging(const String& fileName, const String& title, bool withBuffer);
-    void StopLogging();
-    bool IsLogging() const { return log_.IsOpen(); }
-    cChatLog& Log() { return log_; }
-
-    // --- state the "?" commands switch (none of it is saved)
-    struct Flags {
-        bool noPublic = false, noArena = false, noTeam = false, noServer = false, noModMsg = false;
-        std::array<bool, 11> channelOff{};
-        std::array<bool, 11> channelAlarm{};
-        bool notifyEnter = false, notifyLeave = false, notifyDeath = false;
-        bool away = false;
-        String awayMessage;
-    };
-    Flags& State() { return flags_; }
-    const Flags& State() const { return flags_; }
+    cChatLog& Log() { return display_.Log(); }
+    cChatFlags& State() { return flags_; }
+    const cChatFlags& State() const { return flags_; }
 
     // Local wall-clock time for stamps and the auto-command keywords; tests
     // set a fixed one.
-    void SetWallClock(std::function<std::time_t()> clock) { wallClock_ = std::move(clock); }
-    std::time_t WallClock() const;
+    void SetWallClock(std::function<std::time_t()> clock) { display_.SetWallClock(std::move(clock)); }
+    std::time_t WallClock() const { return display_.WallClock(); }
 
-    static constexpr uint32_t kAwayReplyIntervalMs = 60000;
+    static constexpr uint32_t kAwayReplyIntervalMs = cAwayReplies::kIntervalMs;
+
+    // --- cGameEvents: what the game layer reports (tests play it directly)
+    void ShowTransfer(const String& text, uint32_t position, uint32_t range) override;
+    void HideTransfer() override;
+    void AddPlayer(uint16_t id, const String& name, const String& squad, uint16_t freq, uint16_t ship,
+                   uint32_t points, uint16_t wins, uint16_t losses) override;
+    void RemovePlayer(uint16_t id) override;
+    void SetOwnPlayer(uint16_t id) override { roster_.SetOwn(id); }
+    void SetPlayerFreq(uint16_t id, uint16_t freq) override { roster_.SetFreq(id, freq); }
+    void SetPlayerShip(uint16_t id, uint16_t ship) override { roster_.SetShip(id, ship); }
+    void SetPlayerScore(uint16_t id, uint32_t a, uint32_t b, uint16_t wins, uint16_t losses) override {
+        roster_.SetScore(id, a + b, wins, losses);
+    }
+    void ReportKill(uint16_t killer, uint16_t killed, uint16_t bounty) override;
+    void ClearPlayers() override { roster_.Clear(); }
+    void OnArenaEntered() override { autoCommands_.OnArenaEntered(); }
+    bool AskRegistration(cRegistrationForm& form) override { return events_.AskRegistration(form); }
 
 private:
-    void PumpOutgoing();  // the tick's part: sends what is due, reports drops
-    void SendDueLines();
-    void ReportWaiting();
-    void SendAwayReply(uint16_t kind, uint16_t sender, const String& remoteName);
-    void ShowLine(const String& line, uint16_t kind) { AddLine(line, kind, true); }
-    void Say(const String& line) { ShowChat(line, kClient, kNoPlayer); }
+    // Tells the front end when Status() has changed since it last looked.
+    void NoteStatus();
 
     cConfig& config_;
-    cChatUI& ui_;
+    cSessionEvents& events_;
     const Clock& clock_;
     String directory_;
+    cChatFlags flags_;
+    cIgnoreLists ignores_;
+    cRosterModel roster_;
+    cChatDisplay display_;
     cGameClient game_;
     cSSConnection connection_;
-
-    std::map<uint16_t, std::unique_ptr<USERDATA>> playersById_;
-    std::map<String, uint16_t> playerIdsByName_;
-    uint16_t ownPlayerId_ = kNoPlayer;
-
-    Flags flags_;
-    cIgnoreLists ignores_;
-    cChatLog log_;
-    cLineStore lines_;
-    cOutgoingQueue outgoing_;
-    size_t outgoingDropped_ = 0;  // past the bound since the last report
-    size_t outgoingShown_ = 0;    // the count the front end shows
-    // Last away reply per sender, so two clients that are both away do not
-    // answer each other's replies for ever.
-    std::map<String, uint32_t> lastAwayReply_;
-    std::function<std::time_t()> wallClock_;
+    cOutgoingLines outgoing_;
+    cClientCommands commands_;
+    cAutoCommands autoCommands_;
+    cAwayReplies away_;
+    cSessionStatus shownStatus_;
 };

@@ -120,7 +120,7 @@ String PrefixFrom(const String& firstLine) {
 }
 
 void Offer(const String& line, const String& selectedName, cSubmitTarget& target) {
-    if (!target.RunClientCommand(line, selectedName)) target.SendChatLine(line, selectedName, true);
+    if (!target.RunClientCommand(line, selectedName)) target.QueueChatLine(line, selectedName, true);
 }
 
 }  // namespace

@@ -70,7 +70,8 @@ class cSubmitTarget {
 public:
     virtual ~cSubmitTarget() = default;
     virtual bool RunClientCommand(const String& line, const String& selectedName) = 0;
-    virtual void SendChatLine(const String& line, const String& selectedName, bool echo) = 0;
+    // A chat line of the user's: it leaves at the zone's pace.
+    virtual void QueueChatLine(const String& line, const String& selectedName, bool echo) = 0;
 };
 
 // Sends what stands in the box (when sendable) and then each pasted line,

@@ -5,11 +5,11 @@
 #include <cstdio>
 #include <deque>
 
-#include "chat/ChatUI.h"
+#include "chat/SessionEvents.h"
 
 class cCodepage;
 
-class cTerminalUI : public cChatUI {
+class cTerminalUI : public cSessionEvents {
 public:
     // errTerminal: standard error is a terminal, so progress can rewrite one line.
     cTerminalUI(std::FILE* out, std::FILE* err, bool colour, bool errTerminal = false)

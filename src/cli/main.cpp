@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <clocale>
 #include <cstdio>
@@ -11,7 +12,7 @@
 #include <memory>
 #include <string>
 
-#include "chat/ChatCore.h"
+#include "chat/Session.h"
 #include "cli/LineReader.h"
 #include "cli/Options.h"
 #include "cli/TerminalUI.h"
@@ -21,10 +22,7 @@
 #include "cli/tui/FullScreen.h"
 #include "cli/tui/LocalCommands.h"
 #include "config/Config.h"
-#include "platform/Clock.h"
-#include "platform/MachineInfo.h"
 #include "platform/ProgramDir.h"
-#include "platform/UDPSocket.h"
 
 namespace {
 
@@ -175,9 +173,8 @@ int main(int argc, char** argv) {
     std::FILE* tty = isatty(STDIN_FILENO) ? std::fopen("/dev/tty", "r+") : nullptr;
     ui.SetPromptInput(tty);
 
-    SystemClock clock;
-    cChatCore core(config, ui, clock, std::make_unique<cUDPSocket>(), dir, cMachineInfo::Local());
-    cCoreSession session(core);
+    std::unique_ptr<cSession> chat = MakeSession(config, ui, dir);
+    cCoreSession session(*chat);
     cLineModeHost host(session, stderr);
 
     struct sigaction sa {};
@@ -187,52 +184,44 @@ int main(int argc, char** argv) {
     sigaction(SIGHUP, &sa, nullptr);
     signal(SIGPIPE, SIG_IGN);
 
-    core.Connect();
+    chat->Connect();
     ui.Flush();
 
     cLineReader input(STDIN_FILENO);
     bool quit = false;
-    uint32_t nextTick = clock.NowMs() + 10;
     while (!gStop && !quit && !host.QuitRequested()) {
         pollfd fds[2];
         nfds_t n = 0;
         if (!input.Closed()) fds[n++] = pollfd{STDIN_FILENO, POLLIN, 0};
-        int sock = core.Connection().Descriptor();
+        int sock = chat->Descriptor();
         int sockIndex = -1;
         if (sock >= 0) {
             sockIndex = int(n);
             fds[n++] = pollfd{sock, POLLIN, 0};
         }
-        int32_t wait = int32_t(nextTick - clock.NowMs());
-        int rc = poll(fds, n, wait > 0 ? wait : 0);
+        // Asleep until the session has something due, a datagram or a line.
+        int rc = poll(fds, n, int(std::min<uint32_t>(chat->MsUntilDue(), 60000)));
         if (rc < 0 && errno != EINTR) break;
         if (rc > 0) {
-            if (sockIndex >= 0 && (fds[sockIndex].revents & (POLLIN | POLLERR))) core.Poll();
+            if (sockIndex >= 0 && (fds[sockIndex].revents & (POLLIN | POLLERR))) chat->OnReadable();
             if (!input.Closed() && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) {
                 input.ReadAvailable();
                 String line;
                 while (input.NextLine(line)) {
                     if (terminalIn) line = codepage.FromTerminal(line.view());
                     if (line.StartsWith("\\")) RunLocalCommand(line, host);
-                    else if (line.Length() > 300) core.SubmitLine(line.Substring(0, 300), host.Selected());
-                    else core.SubmitLine(line, host.Selected());
+                    else if (line.Length() > 300) chat->SubmitLine(line.Substring(0, 300), host.Selected());
+                    else chat->SubmitLine(line, host.Selected());
                 }
                 if (input.Closed()) quit = true;
             }
         }
-        // The tick keeps its 10 ms rhythm; after a stall it catches up a
-        // little rather than running a burst of jobs.
-        uint32_t now = clock.NowMs();
-        for (int k = 0; k < 10 && int32_t(now - nextTick) >= 0; ++k) {
-            core.Update();
-            nextTick += 10;
-        }
-        if (int32_t(now - nextTick) >= 0) nextTick = now + 10;
+        chat->Update();
         ui.Flush();
     }
 
     // A link the zone or the user already ended has said its goodbye.
-    if (core.Connection().LinkOpen()) core.Disconnect();
+    session.Leave();
     ui.Flush();
     if (tty) std::fclose(tty);
     restoreAndSave();

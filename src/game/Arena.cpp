@@ -8,8 +8,9 @@
 #include "game/GameClient.h"
 
 void cGameClient::SendArenaEntry(const String& name) {
+    arenaAsked_ = name;
     cSSPacket p(26);
-    p.SetU8(0x01, 0);
+    p.SetU8(game::tozone::kArenaEntry, 0);
     p.SetU8(8, 1);
     p.SetU16(1, 2);
     p.SetU16(640, 4);
@@ -33,7 +34,7 @@ void cGameClient::ChangeArena(const String& name) {
     if (name.Empty()) SayArena("Moving to Public (Default)");
     else if (IsNumericArenaName(name)) SayArena(String::Format("Moving to Public %s", name.c_str()));
     else SayArena(String::Format("Moving to Arena: %s", name.c_str()));
-    conn_->SendArenaLeave();
+    conn_->SendReliable(cSSPacket{game::tozone::kArenaLeave});
     conn_->SwitchJob(cSSConnection::kPositionJob, false);
     conn_->SwitchJob(cSSConnection::kSyncJob, false);
     conn_->SwitchJob(cSSConnection::kReconnectJob, false);
@@ -52,15 +53,17 @@ void cGameClient::OnArenaJoined(const cSSPacket&) {
 void cGameClient::OnArenaSettings(const cSSPacket& p) {
     // A short settings packet leaves zeros behind it rather than stale bytes
     // of an earlier arena.
-    auto& block = conn_->ArenaSettings();
-    size_t n = std::min(p.Size(), block.size());
-    std::copy(p.Data(), p.Data() + n, block.begin());
-    std::fill(block.begin() + n, block.end(), 0);
+    size_t n = std::min(p.Size(), settings_.size());
+    std::copy(p.Data(), p.Data() + n, settings_.begin());
+    std::fill(settings_.begin() + n, settings_.end(), 0);
+    // The position packet goes every 4 x (the setting) ticks.
+    const size_t at = game::kSettingsPositionDelay;
+    conn_->SetPositionPeriod(4 * int32_t(int16_t(settings_[at] | (settings_[at + 1] << 8))));
 }
 
 void cGameClient::SendPosition(uint16_t x, uint16_t y) {
     cSSPacket p(22);
-    p.SetU8(0x03, 0);
+    p.SetU8(game::tozone::kPosition, 0);
     p.SetU32(conn_->GetClock().NowMs() / 10, 2);
     p.SetU16(y, 8);
     p.SetU16(x, 12);

@@ -18,3 +18,9 @@ uint32_t ArenaNumber(const String& name) {
         value = value * 10 + uint32_t(name[i] - '0');
     return value;
 }
+
+String ArenaLabel(const String& name) {
+    if (name.Empty()) return String("Public");
+    if (IsNumericArenaName(name)) return String::Format("Public %u", unsigned(ArenaNumber(name)));
+    return name;
+}

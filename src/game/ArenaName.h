@@ -9,3 +9,6 @@
 bool IsNumericArenaName(const String& name);
 // The decimal value of the digits after the leading blanks, modulo 2^32.
 uint32_t ArenaNumber(const String& name);
+// How an arena asked for by name is shown: "Public" for the default one,
+// "Public N" for a number, else the name.
+String ArenaLabel(const String& name);

@@ -47,13 +47,14 @@ void cGameClient::SendFile(const String& localName, const String& serverName) {
         return;
     }
     cSSPacket packet(17);
-    packet.SetU8(0x16, 0);
+    packet.SetU8(game::tozone::kFile, 0);
     packet.SetString(serverName, 1, 16);
     uint8_t buf[65536];
     size_t n;
     while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) packet.Append(buf, n);
     std::fclose(f);
-    if (packet.Size() >= 520) conn_->SendPacket(packet);
+    // The rule is the size of the whole packet, one datagram's worth or more.
+    if (packet.Size() >= wire::kMaxDatagram) conn_->SendPacket(packet);
     else conn_->SendReliable(std::move(packet));
     SayArena(String::Format("Sending File: %s", localName.c_str()));
 }

@@ -1,23 +1,34 @@
 #include "game/GameClient.h"
 
+#include "game/ChatKind.h"
 #include "game/Roster.h"
 
-namespace {
-constexpr uint16_t kClientKind = 10;
-constexpr uint16_t kArenaKind = 0;
-}  // namespace
+using namespace game;
 
 cGameClient::cGameClient(cGameEvents& events, const cConfig& config, const String& directory,
                          const cMachineInfo& machine)
     : events_(events), config_(config), directory_(directory), machine_(machine) {}
 
-void cGameClient::Say(const String& line) { events_.ShowChat(line, kClientKind, kNoPlayer); }
-void cGameClient::SayArena(const String& line) { events_.ShowChat(line, kArenaKind, kNoPlayer); }
+void cGameClient::Say(const String& line) { events_.ShowChat(line, kClient, kNoPlayer); }
+void cGameClient::SayArena(const String& line) { events_.ShowChat(line, kArena, kNoPlayer); }
 
 void cGameClient::ShowStatus(const String& line) { Say(line); }
 
-void cGameClient::ShowTransfer(const String& text, uint32_t position, uint32_t range) {
-    events_.ShowTransfer(text, position, range);
+void cGameClient::ShowIncomingTransfer(const cSSPacket& soFar, uint32_t total) {
+    // Files and maps show their progress; other large packets pass quietly.
+    const uint8_t type = soFar.GetU8(0);
+    if (type != toclient::kFile && type != toclient::kMapFile) return;
+    const char* format = type == toclient::kFile ? "Recieving File: %s          Recieved Bytes (%u) of (%u)"
+                                                 : "Recieving Map: %s           Recieved Bytes (%u) of (%u)";
+    const uint32_t size = static_cast<uint32_t>(soFar.Size());
+    events_.ShowTransfer(String::Format(format, soFar.GetString(1, 16).c_str(), size, total), size, total);
+}
+
+void cGameClient::ShowOutgoingTransfer(const cSSPacket& whole, uint32_t sent, uint32_t total) {
+    if (whole.GetU8(0) != tozone::kFile) return;
+    events_.ShowTransfer(String::Format("Sending File: %s          Sent Bytes (%u) of (%u)",
+                                        whole.GetString(1, 16).c_str(), sent, total),
+                         sent, total);
 }
 
 void cGameClient::HideTransfer() { events_.HideTransfer(); }
@@ -36,28 +47,28 @@ void cGameClient::OnGamePacket(const cSSPacket& p) {
     const uint8_t type = p.GetU8(0);
     // A login response counts only as the answer to this link's login, and
     // everything else only once a login has been accepted.
-    if (type == 0x0A ? !loginSent_ : !loggedIn_) return;
+    if (type == toclient::kLoginResponse ? !loginSent_ : !loggedIn_) return;
     // One handler per game type; the types not listed have handlers that do
     // nothing, or are dropped by the connection before they get here.
     switch (type) {
-        case 0x01: OnPlayerId(p); break;
-        case 0x02: OnArenaJoined(p); break;
-        case 0x03: OnPlayerEntering(p); break;
-        case 0x04: OnPlayerLeaving(p); break;
-        case 0x06: OnPlayerDeath(p); break;
-        case 0x07: OnChat(p); break;
-        case 0x09: OnScoreUpdate(p); break;
-        case 0x0A: OnLoginResponse(p); break;
-        case 0x0D: OnFreqChange(p); break;
-        case 0x0F: OnArenaSettings(p); break;
-        case 0x10: OnFile(p); break;
-        case 0x18: OnSecurityRequest(p); break;
-        case 0x19: OnFileRequest(p); break;
-        case 0x1D: OnShipFreqChange(p); break;
-        case 0x29: OnMapInfo(p); break;
-        case 0x2A: OnMapFile(p); break;
-        case 0x2C: OnKothReset(p); break;
-        case 0x2F: OnArenaList(p); break;
+        case toclient::kPlayerId: OnPlayerId(p); break;
+        case toclient::kArenaJoined: OnArenaJoined(p); break;
+        case toclient::kPlayerEntering: OnPlayerEntering(p); break;
+        case toclient::kPlayerLeaving: OnPlayerLeaving(p); break;
+        case toclient::kPlayerDeath: OnPlayerDeath(p); break;
+        case toclient::kChat: OnChat(p); break;
+        case toclient::kScoreUpdate: OnScoreUpdate(p); break;
+        case toclient::kLoginResponse: OnLoginResponse(p); break;
+        case toclient::kFreqChange: OnFreqChange(p); break;
+        case toclient::kArenaSettings: OnArenaSettings(p); break;
+        case toclient::kFile: OnFile(p); break;
+        case toclient::kSecurityRequest: OnSecurityRequest(p); break;
+        case toclient::kFileRequest: OnFileRequest(p); break;
+        case toclient::kShipFreqChange: OnShipFreqChange(p); break;
+        case toclient::kMapInfo: OnMapInfo(p); break;
+        case toclient::kMapFile: OnMapFile(p); break;
+        case toclient::kKothReset: OnKothReset(p); break;
+        case toclient::kArenaList: OnArenaList(p); break;
         default: break;
     }
 }
@@ -65,6 +76,7 @@ void cGameClient::OnGamePacket(const cSSPacket& p) {
 void cGameClient::OnPlayerId(const cSSPacket& p) { events_.SetOwnPlayer(p.GetU16(1)); }
 
 void cGameClient::OnPlayerEntering(const cSSPacket& p) {
+    // One 64-byte record per player; a packet may hold several.
     for (size_t r = 0; r < p.Size(); r += 64) {
         events_.AddPlayer(p.GetU16(r + 51), p.GetString(r + 3, 20), p.GetString(r + 23, 20), p.GetU16(r + 53),
                           p.GetU8(r + 1), p.GetU32(r + 43) + p.GetU32(r + 47), p.GetU16(r + 55), p.GetU16(r + 57));
@@ -94,15 +106,15 @@ void cGameClient::OnChat(const cSSPacket& p) {
 }
 
 void cGameClient::SendChat(const String& text, uint32_t kind, uint16_t target) {
-    String line = text.Length() > 250 ? text.Substring(0, 250) : text;
+    String line = text.Length() > kMaxChatText ? text.Substring(0, kMaxChatText) : text;
     cSSPacket p(line.Length() + 6);
-    p.SetU8(0x06, 0);
+    p.SetU8(tozone::kChat, 0);
     p.SetU8(uint8_t(kind), 1);
     p.SetU8(0, 2);
     p.SetU16(target, 3);
     p.SetString(line, 5, 0);
-    if (conn_->ArenaSettings()[1378] != 0) conn_->SendReliable(std::move(p));
+    if (settings_[kSettingsReliableChat] != 0) conn_->SendReliable(std::move(p));
     else conn_->SendPacket(p);
 }
 
-void cGameClient::OnKothReset(const cSSPacket&) { conn_->SendReliable(cSSPacket{0x1E}); }
+void cGameClient::OnKothReset(const cSSPacket&) { conn_->SendReliable(cSSPacket{tozone::kKothAnswer}); }

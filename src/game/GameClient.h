@@ -3,12 +3,14 @@
 // sends and handles the ones the zone sends (login, roster, chat, arena,
 // map, security, files, registration). It is the connection's owner and
 // reports to the chat layer through cGameEvents.
+#include <array>
 #include <cstdint>
 #include <vector>
 
 #include "platform/String.h"
 #include "config/Config.h"
 #include "game/GameEvents.h"
+#include "game/GamePackets.h"
 #include "game/MapTools.h"
 #include "net/SSConnection.h"
 #include "platform/MachineInfo.h"
@@ -23,9 +25,11 @@ public:
 
     // cSSConnectionOwner
     void ShowStatus(const String& line) override;
-    void ShowTransfer(const String& text, uint32_t position, uint32_t range) override;
+    void ShowIncomingTransfer(const cSSPacket& soFar, uint32_t total) override;
+    void ShowOutgoingTransfer(const cSSPacket& whole, uint32_t sent, uint32_t total) override;
     void HideTransfer() override;
     void OnKeyExchanged() override;
+    void OnLinkEnding() override { conn_->SendReliableNow(cSSPacket{game::tozone::kArenaLeave}); }
     void OnLinkEnded() override;
     void OnGamePacket(const cSSPacket& packet) override;
     void OnPositionDue() override { SendPosition(8192, 8192); }
@@ -69,6 +73,13 @@ public:
     const String& PendingUpload() const { return pendingUpload_; }
 
     bool LoggedIn() const { return loggedIn_; }
+    // The arena last asked for ("" for the public arena).
+    const String& ArenaAsked() const { return arenaAsked_; }
+    // The settings of the current arena, as the zone sent them (zeros past
+    // a short block); they outlive a disconnect.
+    using Settings = std::array<uint8_t, game::kArenaSettingsSize>;
+    Settings& ArenaSettings() { return settings_; }
+    const Settings& ArenaSettings() const { return settings_; }
     const cMapTiles& Tiles() const { return tiles_; }
     cMapTiles& Tiles() { return tiles_; }
     const String& Directory() const { return directory_; }
@@ -90,6 +101,8 @@ private:
     cMachineInfo machine_;
     cSSConnection* conn_ = nullptr;
     cMapTiles tiles_;
+    Settings settings_{};
+    String arenaAsked_;
     // This link's login went out, and a login response of this link accepted
     // it: until then a zone's game packets are not ours to act on.
     bool loginSent_ = false;

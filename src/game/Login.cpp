@@ -47,7 +47,7 @@ LoginAnswer AnswerFor(uint8_t code) {
 
 void cGameClient::SendLogin(bool newUser) {
     cSSPacket p(101);
-    p.SetU8(0x09, 0);
+    p.SetU8(game::tozone::kLogin, 0);
     p.SetU8(newUser ? 1 : 0, 1);
     p.SetString(config_.Name(), 2, 32);
     p.SetString(config_.Password(), 34, 32);

@@ -4,7 +4,7 @@
 
 void cGameClient::SendRegistration(const cRegistrationForm& form) {
     cSSPacket p(766);
-    p.SetU8(0x17, 0);
+    p.SetU8(game::tozone::kRegistration, 0);
     p.SetString(form.realName, 1, 32);
     p.SetString(form.email, 33, 64);
     p.SetString(form.city, 97, 32);

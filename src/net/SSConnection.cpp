@@ -62,9 +62,9 @@ void cSSConnection::Connect() {
 void cSSConnection::Disconnect(DisconnectNotice notice, ThenReconnect then) {
     const uint32_t now = Now();
     if (notice == DisconnectNotice::Shown) owner_.ShowStatus("Disconnecting...");
-    // The arena leave goes out now, ahead of any stream still queued: the
-    // queue is dropped with the rest of the link below.
-    link_.SendReliableNow(cSSPacket{0x02}, now);
+    // The game's farewell goes out now, ahead of any stream still queued:
+    // the queue is dropped with the rest of the link below.
+    owner_.OnLinkEnding();
     link_.SendDisconnect();
     owner_.HideTransfer();
     for (JobIndex job : {kPositionJob, kSyncJob, kResendJob, kStreamJob}) jobs_[job].Switch(false, now);
@@ -109,10 +109,6 @@ int32_t cSSConnection::JobPeriod(JobIndex job) const {
     }
 }
 
-int32_t cSSConnection::PositionPeriod() const {
-    int16_t v = static_cast<int16_t>(settings_[1256] | (settings_[1257] << 8));
-    return 4 * int32_t(v);
-}
 
 void cSSConnection::Update() {
     const uint32_t now = Now();
@@ -217,12 +213,7 @@ void cSSConnection::OnPeerDisconnect() {
 }
 
 void cSSConnection::OnTransferProgress(const cSSPacket& soFar, uint32_t total) {
-    const uint8_t kind = soFar.GetU8(0);
-    if (kind != 0x10 && kind != 0x2A) return;
-    const char* format = kind == 0x10 ? "Recieving File: %s          Recieved Bytes (%u) of (%u)"
-                                      : "Recieving Map: %s           Recieved Bytes (%u) of (%u)";
-    const uint32_t size = static_cast<uint32_t>(soFar.Size());
-    owner_.ShowTransfer(String::Format(format, soFar.GetString(1, 16).c_str(), size, total), size, total);
+    owner_.ShowIncomingTransfer(soFar, total);
 }
 
 void cSSConnection::OnTransferComplete(TransferVia via, size_t) {
@@ -235,10 +226,7 @@ void cSSConnection::OnTransferDropped(TransferVia via) {
 }
 
 void cSSConnection::OnStreamPiece(const cSSPacket& whole, uint32_t sent, uint32_t total) {
-    if (whole.GetU8(0) != 0x16) return;
-    owner_.ShowTransfer(String::Format("Sending File: %s          Sent Bytes (%u) of (%u)",
-                                       whole.GetString(1, 16).c_str(), sent, total),
-                        sent, total);
+    owner_.ShowOutgoingTransfer(whole, sent, total);
 }
 
 void cSSConnection::OnStreamDone() { owner_.HideTransfer(); }

@@ -22,10 +22,17 @@ public:
     virtual ~cSSConnectionOwner() = default;
     // A status line: shown as a client message (kind 10, no sender).
     virtual void ShowStatus(const String& line) = 0;
-    virtual void ShowTransfer(const String& text, uint32_t position, uint32_t range) = 0;
-    virtual void HideTransfer() = 0;
+    // A stream coming in (the bytes so far; the whole once complete), or one
+    // going out (a piece of it is about to leave, sent bytes before it).
+    // Owners that show no progress leave these alone.
+    virtual void ShowIncomingTransfer(const cSSPacket& /*soFar*/, uint32_t /*total*/) {}
+    virtual void ShowOutgoingTransfer(const cSSPacket& /*whole*/, uint32_t /*sent*/, uint32_t /*total*/) {}
+    virtual void HideTransfer() {}
     // The key response arrived: the game layer sends its login.
     virtual void OnKeyExchanged() = 0;
+    // The link is about to end: the last packets of the game go now (the
+    // arena leave, through SendReliableNow, ahead of anything queued).
+    virtual void OnLinkEnding() {}
     // The link ended: the roster is emptied.
     virtual void OnLinkEnded() = 0;
     // A game packet (type 0x01..0x32 with a handler) to handle.
@@ -91,17 +98,20 @@ public:
     void SendPacket(const cSSPacket& packet) { link_.SendPacket(packet, Now()); }
     void SendReliable(cSSPacket packet) { link_.SendReliable(std::move(packet), Now()); }
     void SendSyncRequest();
-    void SendArenaLeave() { SendReliable(cSSPacket{0x02}); }
+    // Reliable, at once, ahead of the queue.
+    void SendReliableNow(cSSPacket packet) { link_.SendReliableNow(std::move(packet), Now()); }
     // The stream job's work: what waits in the queue, and one stream piece.
     void PumpStream() { link_.Pump(Now(), 1); }
 
     // Job switches used by the game layer.
     void SwitchJob(JobIndex job, bool on) { jobs_[job].Switch(on, Now()); }
+    // The position job's period in ticks (the arena settings say it).
+    void SetPositionPeriod(int32_t ticks) { positionPeriod_ = ticks; }
+    int32_t PositionPeriod() const { return positionPeriod_; }
     bool JobOn(JobIndex job) const { return jobs_[job].on; }
     // When the job runs next (clock milliseconds), were it on.
     uint32_t JobDueMs(JobIndex job) const { return jobs_[job].DueMs(JobPeriod(job)); }
     int32_t JobPeriod(JobIndex job) const;
-    int32_t PositionPeriod() const;
 
     bool LinkOpen() const { return linkOpen_; }
     bool InArena() const { return inArena_; }
@@ -113,10 +123,6 @@ public:
     bool KeyExchanged() const { return link_.Up(); }
     // Key requests sent since the last key response (the first included).
     uint32_t ConnectAttempts() const { return attempts_; }
-
-    static constexpr size_t kArenaSettingsSize = 1428;
-    std::array<uint8_t, kArenaSettingsSize>& ArenaSettings() { return settings_; }
-    const std::array<uint8_t, kArenaSettingsSize>& ArenaSettings() const { return settings_; }
 
     const cPingStats& Ping() const { return link_.Ping(); }
     uint32_t CurrentSend() const { return bwCurrentSend_; }
@@ -156,7 +162,7 @@ private:
     std::function<cZoneAddress()> addressSource_;
 
     uint32_t bwCurrentSend_ = 0, bwCurrentRecv_ = 0, bwHighSend_ = 0, bwHighRecv_ = 0;
-    std::array<uint8_t, kArenaSettingsSize> settings_{};
+    int32_t positionPeriod_ = 0;
     bool inArena_ = false;
     bool linkOpen_ = false;
     bool socketLive_ = false;  // a socket of the current link is open

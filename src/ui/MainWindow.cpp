@@ -11,14 +11,12 @@
 #include <QFontInfo>
 #include <QMenu>
 #include <QMenuBar>
-#include <QRegularExpression>
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <QSet>
 #include <QSocketNotifier>
 #include <QSplitter>
 #include <QUrl>
-#include <poll.h>
 
 #include "game/Roster.h"
 #include "config/Config.h"
@@ -42,7 +40,7 @@
 #include "ui/PlayerList.h"
 #include "ui/QtText.h"
 #include "ui/StatusBar.h"
-#include "ui/UICore.h"
+#include "chat/Session.h"
 #include "ui/UiIds.h"
 #include "ui/UiResources.h"
 #include "ui/UserInfoDialog.h"
@@ -54,7 +52,8 @@ namespace {
 
 constexpr uint16_t kClientKind = 10;
 constexpr int kMinChatPoints = 4;
-constexpr int kMaxDatagramsPerWake = 64;
+// The longest the session is left without a call, whatever it says.
+constexpr uint32_t kMaxUpdateWaitMs = 60000;
 
 // Puts a mnemonic before the first letter no other item of the menu uses.
 // Headings (labels that start with blanks) get none.
@@ -139,12 +138,12 @@ cUIMain::cUIMain(cConfig& config, const String& directory, const CoreFactory& ma
             [this](Qt::ApplicationState state) { SetActive(state == Qt::ApplicationActive); });
 
     timer_.setTimerType(Qt::PreciseTimer);
-    timer_.setInterval(kNetworkTimerMs);
+    timer_.setSingleShot(true);
     connect(&timer_, &QTimer::timeout, this, &cUIMain::OnTick);
     resize(760, 520);
     if (!settings_.geometry.isEmpty()) restoreGeometry(settings_.geometry);
     splitPlaced_ = !settings_.split.isEmpty() && split_->restoreState(settings_.split);
-    UpdateSessionFromWindow(cSessionStatus::Link::Offline);
+    SetSessionStatus(core_->Status());
 }
 
 cUIMain::~cUIMain() {
@@ -167,10 +166,9 @@ void cUIMain::Start(bool connectNow) {
     EnsureDirectory(directory_ + "Logs");
     if (config_.AutoConnect() || connectNow) {
         core_->Connect();
-        UpdateSessionFromWindow(cSessionStatus::Link::Connecting);
         WatchSocket();
     }
-    timer_.start();
+    ScheduleUpdate();
 }
 
 // --- layout
@@ -307,14 +305,8 @@ void cUIMain::RunMenuCommand(int id) {
     if (!entry) return;
     switch (entry->action) {
     case MenuAction::None: break;
-    case MenuAction::Connect:
-        core_->Connect();
-        UpdateSessionFromWindow(cSessionStatus::Link::Connecting);
-        break;
-    case MenuAction::Disconnect:
-        core_->Disconnect();
-        UpdateSessionFromWindow(cSessionStatus::Link::Offline);
-        break;
+    case MenuAction::Connect: core_->Connect(); break;
+    case MenuAction::Disconnect: core_->Disconnect(); break;
     case MenuAction::ConnectDialog: OpenConnectDialog(); break;
     case MenuAction::Find: OpenFind(); break;
     case MenuAction::ZoomIn: SetZoom(settings_.zoom + 1); break;
@@ -332,12 +324,12 @@ void cUIMain::RunMenuCommand(int id) {
         break;
     case MenuAction::SendFile: core_->PutFile(chooseToSend_(this, directory_)); break;
     case MenuAction::ReceiveFile: core_->GetFile(chooseToReceive_(this, directory_)); break;
-    case MenuAction::Send: core_->SendChatLine(entry->line, String(), false); break;
+    case MenuAction::Send: core_->QueueChatLine(entry->line, String(), false); break;
     case MenuAction::HeadingSend:
         core_->ShowClientLine(entry->heading);
-        core_->SendChatLine(entry->line, String(), false);
+        core_->QueueChatLine(entry->line, String(), false);
         break;
-    case MenuAction::SendEcho: core_->SendChatLine(entry->line, String(), true); break;
+    case MenuAction::SendEcho: core_->QueueChatLine(entry->line, String(), true); break;
     case MenuAction::ClientCommand: core_->RunClientCommand(entry->line, String()); break;
     case MenuAction::OpenWeb:
         if (const cWebLink* link = FindWebLink(id)) cUIChatView::OpenWebLink(QUrl(link->url));
@@ -357,7 +349,7 @@ void cUIMain::RunMenuCommand(int id) {
         ApplyStaffMenuState();
         // The name may have changed: mentions are looked for anew.
         chatView_->SetHighlighter([this](const cChatLine& line) { return IsMention(line.kind, line.text, config_.Name()); });
-        UpdateSessionFromWindow(session_.link);
+        StatusChanged();  // the zone's name may have changed too
         break;
     }
     }
@@ -414,7 +406,7 @@ void cUIMain::RunPlayerCommand(int id, const String& name) {
     case kPlPermIgnore: core_->TogglePermIgnore(name); break;
     default:
         for (const cPlayerCommandLine& line : PlayerCommandLines(id, name))
-            core_->SendChatLine(line.line, line.selectedName, true);
+            core_->QueueChatLine(line.line, line.selectedName, true);
         break;
     }
     WatchSocket();
@@ -488,21 +480,21 @@ void cUIMain::OnTick() {
 }
 
 void cUIMain::OnSocket() {
-    // What is waiting is read now, not one datagram per pass of the event
-    // loop: a busy zone's lines come in bursts, and every pass costs a round
-    // of the loop's sources. A bound keeps input and drawing in turn.
-    for (int i = 0; i < kMaxDatagramsPerWake; ++i) {
-        core_->Poll();
-        const int fd = core_->SocketDescriptor();
-        if (fd < 0 || fd != watchedFd_) break;
-        pollfd waiting{fd, POLLIN, 0};
-        if (::poll(&waiting, 1, 0) <= 0 || !(waiting.revents & POLLIN)) break;
-    }
+    // The session reads what is waiting (a bounded batch), not one datagram
+    // per pass of the event loop: a busy zone's lines come in bursts.
+    core_->OnReadable();
     WatchSocket();
 }
 
+void cUIMain::ScheduleUpdate() {
+    // The session says when it next has work; an idle client sleeps until
+    // then instead of waking every 10 ms.
+    timer_.start(int(std::min<uint32_t>(core_->MsUntilDue(), kMaxUpdateWaitMs)));
+}
+
 void cUIMain::WatchSocket() {
-    const int fd = core_->SocketDescriptor();
+    ScheduleUpdate();
+    const int fd = core_->Descriptor();
     if (fd == watchedFd_) return;
     if (notifier_) {
         // This may run inside the notifier's own signal: let Qt delete it.
@@ -516,7 +508,7 @@ void cUIMain::WatchSocket() {
     connect(notifier_.get(), &QSocketNotifier::activated, this, &cUIMain::OnSocket);
 }
 
-// --- cChatUI
+// --- cSessionEvents
 
 void cUIMain::AppendText(const String&, uint32_t, uint16_t, bool) {
     // The line is in the core's store already; the view draws it with the
@@ -563,11 +555,7 @@ void cUIMain::SetActive(bool active) {
 
 void cUIMain::SetNotifier(std::unique_ptr<cDesktopNotifier> notifier) { alerts_ = std::move(notifier); }
 
-std::vector<String> cUIMain::CompletionNames() const {
-    // The players in list order for now; the core can later rank them by
-    // who spoke last.
-    return playerList_->PlayerNames();
-}
+std::vector<String> cUIMain::CompletionNames() const { return core_->CompletionNames(); }
 
 // --- session status
 
@@ -577,26 +565,13 @@ void cUIMain::SetSessionStatus(const cSessionStatus& status) {
     statusBar_->SetSessionText(StatusTextFor(status));
 }
 
-void cUIMain::UpdateSessionFromWindow(cSessionStatus::Link link) {
-    cSessionStatus status = session_;
-    status.link = link;
-    status.name = config_.Name();
-    status.zone = !config_.ZoneName().Empty() ? config_.ZoneName()
-                  : config_.ZoneIP().Empty()  ? String()
-                                              : String::Format("%s:%u", config_.ZoneIP().c_str(), unsigned(config_.ZonePort()));
-    if (link == cSessionStatus::Link::Offline) {
-        status.players = status.lagMs = status.waitingLines = -1;
-        status.arena = String();
-    }
-    SetSessionStatus(status);
-}
+void cUIMain::StatusChanged() { SetSessionStatus(core_->Status()); }
 
 bool cUIMain::OpenConnectDialog() {
     if (!demo_) demo_ = std::make_unique<cDemoZone>();
     cConnectDialog dialog(config_, [this] { return saver_.Save(); }, directoryServers_, demo_.get(), this);
     if (dialog.exec() != QDialog::Accepted) return false;
     core_->Connect();
-    UpdateSessionFromWindow(cSessionStatus::Link::Connecting);
     WatchSocket();
     return true;
 }
@@ -614,20 +589,9 @@ void cUIMain::ListChangeFreq(const String& name, uint16_t freq) { playerList_->C
 void cUIMain::ListSetIcon(const String& name, bool spectator) { playerList_->SetIcon(name, spectator); }
 void cUIMain::ListSetOwnPlayer(const String& name, uint16_t freq) {
     playerList_->SetOwnPlayer(name, freq);
-    // The zone placed us in an arena: the link is up.
-    if (session_.link != cSessionStatus::Link::Connected) UpdateSessionFromWindow(cSessionStatus::Link::Connected);
 }
 void cUIMain::ListClear() { playerList_->Clear(); }
-void cUIMain::ListSetTitle(const String& text) {
-    playerList_->SetTitle(text);
-    // "Total Users: %d"
-    const QRegularExpressionMatch count = QRegularExpression("(\\d+)\\s*$").match(ToQt(text));
-    if (count.hasMatch() && count.captured(1).toInt() != session_.players) {
-        cSessionStatus status = session_;
-        status.players = count.captured(1).toInt();
-        SetSessionStatus(status);
-    }
-}
+void cUIMain::ListSetTitle(const String& text) { playerList_->SetTitle(text); }
 
 void cUIMain::ShowOutgoingWaiting(size_t waiting) {
     outgoingWaiting_ = waiting;

@@ -1,7 +1,7 @@
 #pragma once
 // The main window: chat view, player list, input box and status bar, the
 // nine menus and the five keyboard commands, the 10 ms network timer and the
-// socket watch. It is the front end the chat core talks to (cChatUI).
+// socket watch. It is the front end the chat core talks to (cSessionEvents).
 #include <QMainWindow>
 #include <QPointer>
 #include <QStringList>
@@ -9,14 +9,14 @@
 #include <functional>
 #include <memory>
 
-#include "chat/ChatUI.h"
+#include "chat/SessionEvents.h"
 #include "ui/ConfigSaver.h"
 #include "ui/DesktopSettings.h"
 #include "ui/SessionStatus.h"
 #include "ui/ZoneChoice.h"
 
 class cConfig;
-class cUICore;
+class cSession;
 class cUIChatView;
 class cUIInput;
 class cUIUserList;
@@ -29,10 +29,10 @@ class QSplitter;
 class QAction;
 class QMenu;
 
-class cUIMain : public QMainWindow, public cChatUI {
+class cUIMain : public QMainWindow, public cSessionEvents {
     Q_OBJECT
 public:
-    using CoreFactory = std::function<std::unique_ptr<cUICore>(cChatUI&)>;
+    using CoreFactory = std::function<std::unique_ptr<cSession>(cSessionEvents&)>;
     using FileChooser = std::function<String(QWidget*, const String& directory)>;
 
     // directory: the program directory with its trailing '/'.
@@ -44,7 +44,7 @@ public:
     // connectNow: connect even without AutoConnect (a zone given on the command line).
     void Start(bool connectNow = false);
 
-    // --- cChatUI
+    // --- cSessionEvents
     void AppendText(const String& text, uint32_t colour, uint16_t kind, bool newLine) override;
     size_t LineCount() const;
     String LineText(size_t line) const;
@@ -69,6 +69,7 @@ public:
     // link from Connect and Disconnect, the players from the list); the chat
     // core hands over the rest.
     void SetSessionStatus(const cSessionStatus& status);
+    void StatusChanged() override;
     const cSessionStatus& SessionStatus() const { return session_; }
 
     // --- commands
@@ -95,7 +96,7 @@ public:
     cFindBar* FindBar() const { return findBar_; }
     QSplitter* Split() const { return split_; }
     QWidget* ClientArea() const { return centralWidget(); }
-    cUICore& Core() { return *core_; }
+    cSession& Core() { return *core_; }
     QTimer& NetworkTimer() { return timer_; }
     QMenu* TopMenu(int position) const;
     QAction* CommandAction(int id) const;
@@ -132,7 +133,7 @@ private:
     void SendLine();
     void SubmitPaste();
     void ShowPlayerMenu(const String& name, const QPoint& globalPos);
-    void UpdateSessionFromWindow(cSessionStatus::Link link);
+    void ScheduleUpdate();
 
     cConfig& config_;
     String directory_;
@@ -144,7 +145,7 @@ private:
     cUIInput* input_;
     cUIUserList* playerList_;
     cUIStatusBar* statusBar_;
-    std::unique_ptr<cUICore> core_;
+    std::unique_ptr<cSession> core_;
     QTimer timer_;
     std::unique_ptr<QSocketNotifier> notifier_;
     std::unique_ptr<cDesktopNotifier> alerts_;

@@ -10,7 +10,6 @@ namespace ui {
 inline constexpr const char* kWindowTitle = "Murmur2 Brisk Edition";
 inline constexpr const char* kFirstLine = "Murmur2 Brisk Edition is Starting....";
 inline constexpr int kNetworkTimerId = 32770;    // the 10 ms tick
-inline constexpr int kNetworkTimerMs = 10;
 inline constexpr int kSocketMessage = 32769;     // socket readiness
 inline constexpr int kMenuResource = 103;
 inline constexpr int kAcceleratorTable = 107;

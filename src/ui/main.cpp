@@ -9,7 +9,7 @@
 
 #include "ui/MainWindow.h"
 #include "ui/StartOptions.h"
-#include "ui/UICore.h"
+#include "chat/Session.h"
 #include "ui/UiIds.h"
 
 int main(int argc, char** argv) {
@@ -68,7 +68,7 @@ int main(int argc, char** argv) {
     bool save = true;
     {
         cUIMain window(config, directory,
-                       [&](cChatUI& ui) { return MakeChatCore(config, ui, directory); });
+                       [&](cSessionEvents& ui) { return MakeSession(config, ui, directory); });
         // A password for this run only: used, never written to the file.
         if (const char* password = std::getenv("MURMUR_PASSWORD"); password && *password &&
             !window.Saver().UseRunPassword(password)) {

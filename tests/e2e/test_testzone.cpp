@@ -24,8 +24,6 @@ namespace {
 class cRecordingOwner : public cSSConnectionOwner {
 public:
     void ShowStatus(const String& line) override { status.push_back(line.str()); }
-    void ShowTransfer(const String&, uint32_t, uint32_t) override {}
-    void HideTransfer() override {}
     void OnKeyExchanged() override {
         ++keyExchanges;
         if (onKey) onKey();

@@ -26,7 +26,7 @@ struct cAppended {
     bool newLine;
 };
 
-class cRecordingUI : public cChatUI {
+class cRecordingUI : public cSessionEvents {
 public:
     void AppendText(const String& text, uint32_t colour, uint16_t kind, bool newLine) override {
         appended.push_back({text, colour, kind, newLine});

@@ -28,21 +28,33 @@ static inline void PrintTo(const cSSPacket& p, std::ostream* os) {
 // Records everything the connection reports; hooks let a test act from inside
 // a callback, as the game layer does.
 struct cRecordingOwner : cSSConnectionOwner {
+    // A progress report: the packet's type byte and the 16-byte name after
+    // it (files and maps carry one there), how far and of how much.
     struct Transfer {
-        String text;
+        bool outgoing;
+        uint8_t type;
+        String name;
         uint32_t position, range;
     };
 
     std::vector<String> status;
     std::vector<cSSPacket> game;
     std::vector<Transfer> transfers;
-    int hides = 0, keyExchanges = 0, linkEnds = 0, positions = 0;
+    int hides = 0, keyExchanges = 0, linkEndings = 0, linkEnds = 0, positions = 0;
     std::function<void(const cSSPacket&)> onGame;
     std::function<void()> onKeyExchanged;
+    std::function<void()> onLinkEnding;
 
     void ShowStatus(const String& line) override { status.push_back(line); }
-    void ShowTransfer(const String& text, uint32_t position, uint32_t range) override {
-        transfers.push_back({text, position, range});
+    void ShowIncomingTransfer(const cSSPacket& soFar, uint32_t total) override {
+        transfers.push_back({false, soFar.GetU8(0), soFar.GetString(1, 16), static_cast<uint32_t>(soFar.Size()), total});
+    }
+    void ShowOutgoingTransfer(const cSSPacket& whole, uint32_t sent, uint32_t total) override {
+        transfers.push_back({true, whole.GetU8(0), whole.GetString(1, 16), sent, total});
+    }
+    void OnLinkEnding() override {
+        ++linkEndings;
+        if (onLinkEnding) onLinkEnding();
     }
     void HideTransfer() override { ++hides; }
     void OnKeyExchanged() override {

@@ -68,7 +68,7 @@ public:
         commands.push_back(line.str());
         return line.StartsWith("?") && clientCommands;
     }
-    void SendChatLine(const String& line, const String& selectedName, bool) override {
+    void QueueChatLine(const String& line, const String& selectedName, bool) override {
         sent.push_back({line.str(), selectedName.str()});
     }
     const cLineStore& Lines() const override { return lines; }
@@ -95,7 +95,8 @@ public:
     }
     int Descriptor() override { return -1; }
     void Poll() override {}
-    void Tick() override {}
+    uint32_t MsUntilDue() override { return 1000; }
+    void Update() override {}
 
 
     cLineStore lines;

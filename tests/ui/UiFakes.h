@@ -11,11 +11,11 @@
 #include <map>
 #include <vector>
 
-#include "chat/ChatUI.h"
+#include "chat/SessionEvents.h"
 #include "chat/LineStore.h"
 #include "game/Roster.h"
 #include "config/Config.h"
-#include "ui/UICore.h"
+#include "chat/Session.h"
 
 Q_DECLARE_METATYPE(String)
 
@@ -28,7 +28,7 @@ inline char* toString(const String& s) {
 
 // Records what the window asks of the core; AddLine paints like the real
 // core (the kind's colour slot, kinds above 9 in ClientColor).
-class cFakeCore : public cUICore {
+class cFakeCore : public cSession {
 public:
     struct Call {
         String what;  // "send", "echo", "command", "show", "get", "put", "ignore", "pignore", "submit"
@@ -37,13 +37,26 @@ public:
         bool operator==(const Call& o) const { return what == o.what && line == o.line && selected == o.selected; }
     };
 
-    cFakeCore(cConfig& config, cChatUI& ui) : config_(config), ui_(ui) {}
+    cFakeCore(cConfig& config, cSessionEvents& ui) : config_(config), ui_(ui) {}
 
-    void Connect() override { ++connects; fd = nextFd; }
-    void Disconnect() override { ++disconnects; fd = -1; }
+    void Connect() override {
+        ++connects;
+        fd = nextFd;
+        status.link = cSessionStatus::Link::Connecting;
+        ui_.StatusChanged();
+    }
+    void Disconnect() override {
+        ++disconnects;
+        fd = -1;
+        status.link = cSessionStatus::Link::Offline;
+        ui_.StatusChanged();
+    }
+    bool LinkOpen() const override { return fd >= 0; }
     void Update() override { ++ticks; }
-    void Poll() override { ++polls; }
-    int SocketDescriptor() override { return fd; }
+    void OnReadable() override { ++polls; }
+    int Descriptor() const override { return fd; }
+    // Keeps the window calling at the old 10 ms rhythm.
+    uint32_t MsUntilDue() const override { return dueMs; }
     void AddLine(const String& text, uint16_t kind, bool newLine) override {
         const uint32_t colour = config_.Color(kind < 10 ? kind : 10);
         if (newLine) lines.Add(String(), 0, text, colour, kind);
@@ -59,10 +72,14 @@ public:
         calls.push_back({"command", line, selected});
         return line.StartsWith("?help");
     }
-    void SendChatLine(const String& line, const String& selected, bool echo) override {
+    void QueueChatLine(const String& line, const String& selected, bool echo) override {
         calls.push_back({echo ? "echo" : "send", line, selected});
     }
-    void FlushOutgoing() override { calls.push_back({"flush", "", ""}); }
+    size_t OutgoingWaiting() const override { return 0; }
+    size_t FlushOutgoing() override {
+        calls.push_back({"flush", "", ""});
+        return 0;
+    }
     void GetFile(const String& path) override { calls.push_back({"get", path, ""}); }
     void PutFile(const String& path) override { calls.push_back({"put", path, ""}); }
     void ToggleTempIgnore(const String& name) override { calls.push_back({"ignore", name, ""}); }
@@ -72,8 +89,14 @@ public:
         return it == players.end() ? nullptr : &it->second;
     }
     const cLineStore& Lines() const override { return lines; }
+    cSessionStatus Status() const override { return status; }
+    std::vector<String> CompletionNames() const override { return completion; }
+    uint32_t SlotColour(int slot) const override { return config_.Color(slot); }
 
     std::vector<Call> calls;
+    cSessionStatus status;
+    std::vector<String> completion;
+    uint32_t dueMs = 10;
     cLineStore lines;
     std::map<String, USERDATA> players;  // by lowercase name
     int connects = 0, disconnects = 0, ticks = 0, polls = 0;
@@ -81,7 +104,7 @@ public:
 
 private:
     cConfig& config_;
-    cChatUI& ui_;
+    cSessionEvents& ui_;
 };
 
 // A configuration in a fresh temporary directory.

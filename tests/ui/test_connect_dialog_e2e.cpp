@@ -82,7 +82,7 @@ private slots:
         QTemporaryDir programDir;
         const String path(QDir(programDir.path()).absolutePath().toStdString() + "/");
         cConfig config(path);
-        cUIMain window(config, path, [&](cChatUI& ui) { return MakeChatCore(config, ui, path); });
+        cUIMain window(config, path, [&](cSessionEvents& ui) { return MakeSession(config, ui, path); });
         window.SetDirectoryServers({QString("127.0.0.1:%1").arg(directory.Port())});
         window.show();
         window.Start();
@@ -121,7 +121,7 @@ private slots:
         QTemporaryDir programDir;
         const String path(QDir(programDir.path()).absolutePath().toStdString() + "/");
         cConfig config(path);
-        auto window = std::make_unique<cUIMain>(config, path, [&](cChatUI& ui) { return MakeChatCore(config, ui, path); });
+        auto window = std::make_unique<cUIMain>(config, path, [&](cSessionEvents& ui) { return MakeSession(config, ui, path); });
         window->SetDirectoryServers({});
         window->show();
         window->Start();

@@ -46,7 +46,7 @@ struct cWindow {
     // A window over the same program directory, as at the next start.
     void Open() {
         window.reset();
-        window = std::make_unique<cUIMain>(temp.config, temp.path, [this](cChatUI& ui) {
+        window = std::make_unique<cUIMain>(temp.config, temp.path, [this](cSessionEvents& ui) {
             auto fake = std::make_unique<cFakeCore>(temp.config, ui);
             core = fake.get();
             return fake;
@@ -75,6 +75,8 @@ private slots:
         cWindow w;
         w.Activate();
         for (const char* name : {"Hoffman", "Holly", "Ava"}) w.window->ListAddPlayer(name, 0, false);
+        // The session ranks the names (who spoke last first); here Holly did.
+        w.core->completion = {"Holly", "Ava", "Hoffman"};
         cUIInput* input = w.window->Input();
         input->setFocus();
         QTest::keyClicks(input, "hi ho");
@@ -83,7 +85,8 @@ private slots:
         const QString first = input->text();
         QTest::keyClick(input, Qt::Key_Tab);  // again: the next match
         const QString second = input->text();
-        QCOMPARE(QSet<QString>({first, second}), QSet<QString>({"hi Hoffman", "hi Holly"}));
+        QCOMPARE(first, QString("hi Holly"));
+        QCOMPARE(second, QString("hi Hoffman"));
         QCOMPARE(input->cursorPosition(), int(second.size()));
         input->clear();
         QTest::keyClicks(input, ":av");
@@ -91,8 +94,8 @@ private slots:
         QCOMPARE(input->text(), QString(":Ava:"));
         QTest::keyClick(input, Qt::Key_Backtab);
         QVERIFY(input->hasFocus());
-        // The names come in list order through one function.
-        QCOMPARE(w.window->CompletionNames(), w.window->PlayerList()->PlayerNames());
+        // The names come from the session, most recently active first.
+        QCOMPARE(w.window->CompletionNames(), w.core->completion);
     }
 
     void mentionsAndPrivateMessagesWhileAway_data() {
@@ -228,7 +231,7 @@ private slots:
         QVERIFY(!s.highlight.isValid());
         QVERIFY(s.notifications);
         cFakeCore* core = nullptr;
-        cUIMain window(temp.config, temp.path, [&](cChatUI& ui) {
+        cUIMain window(temp.config, temp.path, [&](cSessionEvents& ui) {
             auto fake = std::make_unique<cFakeCore>(temp.config, ui);
             core = fake.get();
             return fake;
@@ -237,25 +240,34 @@ private slots:
         QVERIFY(window.width() > 0);
     }
 
+    // The title and the status bar follow the session's status as it
+    // changes (the session tells the window through StatusChanged).
     void titleAndStatusBarFollowTheSession() {
         cWindow w;
-        w.temp.config.SetName("Pilot");
-        w.temp.config.SetZoneName("Test Zone");
         QCOMPARE(w.window->windowTitle(), QString("Murmur2 Brisk Edition"));
+        cSessionStatus& s = w.core->status;
+        s.zone = "Test Zone";
+        s.name = "Pilot";
         w.window->RunMenuCommand(kMenuConnect);
         QCOMPARE(w.window->Status()->SessionText(), QString("Connecting | Test Zone"));
-        w.window->ListSetOwnPlayer("Pilot", 0);
-        w.window->ListSetTitle("Total Users: 5");
-        QCOMPARE(w.window->windowTitle(), QString("Pilot - Test Zone - Murmur"));
-        QCOMPARE(w.window->Status()->SessionText(), QString("Connected | Test Zone | 5 players"));
-        cSessionStatus full = w.window->SessionStatus();
-        full.arena = "0";
-        full.lagMs = 40;
-        full.waitingLines = 3;
-        w.window->SetSessionStatus(full);
-        QCOMPARE(w.window->windowTitle(), QString("Pilot - 0 - Test Zone - Murmur"));
+        s.attempts = 3;
+        w.window->StatusChanged();
+        QCOMPARE(w.window->Status()->SessionText(), QString("Connecting (attempt 3) | Test Zone"));
+        QCOMPARE(w.window->windowTitle(), QString("Murmur2 Brisk Edition"));
+        s.link = cSessionStatus::Link::InArena;
+        s.attempts = 0;
+        s.arena = "Public 0";
+        s.players = 5;
+        w.window->StatusChanged();
+        QCOMPARE(w.window->windowTitle(), QString("Pilot - Public 0 - Test Zone - Murmur"));
+        QCOMPARE(w.window->Status()->SessionText(), QString("Connected | Test Zone | arena Public 0 | 5 players"));
+        s.lagMs = 40;
+        s.waiting = 3;
+        w.window->StatusChanged();
         QCOMPARE(w.window->Status()->SessionText(),
-                 QString("Connected | Test Zone | arena 0 | 5 players | lag 40 ms | 3 waiting to be sent"));
+                 QString("Connected | Test Zone | arena Public 0 | 5 players | lag 40 ms | 3 waiting to be sent"));
+        s = cSessionStatus{};
+        s.zone = "Test Zone";
         w.window->RunMenuCommand(kMenuDisconnect);
         QCOMPARE(w.window->windowTitle(), QString("Murmur2 Brisk Edition"));
         QCOMPARE(w.window->Status()->SessionText(), QString("Not connected | Test Zone"));

@@ -86,7 +86,7 @@ private slots:
         temp.config.SetZonePort(static_cast<uint16_t>(port));
         temp.config.SetAutoConnect(1);
         cUIMain window(temp.config, temp.path,
-                       [&](cChatUI& ui) { return MakeChatCore(temp.config, ui, temp.path); });
+                       [&](cSessionEvents& ui) { return MakeSession(temp.config, ui, temp.path); });
         window.show();
         window.activateWindow();
         window.Start();

@@ -17,7 +17,7 @@ struct cRecorder : cSubmitTarget {
         calls.push_back({"command", line, selected});
         return line.StartsWith("?");
     }
-    void SendChatLine(const String& line, const String& selected, bool echo) override {
+    void QueueChatLine(const String& line, const String& selected, bool echo) override {
         calls.push_back({echo ? "echo" : "send", line, selected});
     }
     std::vector<String> Sent() const {

@@ -49,7 +49,7 @@ struct cWindowFixture {
     std::unique_ptr<cUIMain> window;
 
     explicit cWindowFixture(bool start = true) {
-        window = std::make_unique<cUIMain>(temp.config, temp.path, [this](cChatUI& ui) {
+        window = std::make_unique<cUIMain>(temp.config, temp.path, [this](cSessionEvents& ui) {
             auto fake = std::make_unique<cFakeCore>(temp.config, ui);
             core = fake.get();
             return fake;
@@ -146,10 +146,15 @@ private slots:
         QCOMPARE(pipe(pipeA), 0);
         QCOMPARE(pipe(pipeB), 0);
         cWindowFixture f;
-        QCOMPARE(f.window->NetworkTimer().interval(), 10);
+        // One shot at a time, as long as the session says it has nothing due
+        // (the fake says 10 ms, the old rhythm).
+        QVERIFY(f.window->NetworkTimer().isSingleShot());
         QCOMPARE(f.window->NetworkTimer().timerType(), Qt::PreciseTimer);
-        f.window->NetworkTimer().start();
+        f.window->NetworkTimer().start(f.core->dueMs);
         QTRY_VERIFY(f.core->ticks >= 3);
+        QCOMPARE(f.window->NetworkTimer().interval(), 10);
+        f.core->dueMs = 5000;  // an idle session: the window sleeps until then
+        QTRY_VERIFY(f.window->NetworkTimer().interval() == 5000);
 
         f.core->nextFd = pipeA[0];
         f.window->RunMenuCommand(kMenuConnect);
@@ -559,7 +564,7 @@ private slots:
         cTempConfig temp;
         temp.config.SetTimeStamps(1);
         cUIMain window(temp.config, temp.path,
-                       [&](cChatUI& ui) { return MakeChatCore(temp.config, ui, temp.path); });
+                       [&](cSessionEvents& ui) { return MakeSession(temp.config, ui, temp.path); });
         window.show();
         window.Start();
         window.NetworkTimer().stop();

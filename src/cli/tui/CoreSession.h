@@ -1,44 +1,43 @@
 #pragma once
-// The terminal client's session over the chat core.
-#include "chat/ChatCore.h"
+// The terminal client's session over the chat session (cSession): the few
+// things it shows and asks, in its own terms.
+#include "chat/Session.h"
 #include "cli/tui/Session.h"
 
 class cCoreSession : public cCliSession {
 public:
-    explicit cCoreSession(cChatCore& core) : core_(core) {}
+    explicit cCoreSession(cSession& session) : session_(session) {}
 
-    bool RunClientCommand(const String& line, const String& selectedName) override;
+    bool RunClientCommand(const String& line, const String& selectedName) override {
+        return session_.RunClientCommand(line, selectedName);
+    }
     // Typed and pasted lines leave at the zone's pace.
-    void SendChatLine(const String& line, const String& selectedName, bool echo) override {
-        core_.QueueChatLine(line, selectedName, echo);
+    void QueueChatLine(const String& line, const String& selectedName, bool echo) override {
+        session_.QueueChatLine(line, selectedName, echo);
     }
 
-    const cLineStore& Lines() const override { return core_.Lines(); }
-    void Say(const String& line) override { core_.ShowChat(line, kClient, kNoPlayer); }
-    uint32_t SlotColour(int slot) const override { return core_.Config().Color(slot); }
+    const cLineStore& Lines() const override { return session_.Lines(); }
+    void Say(const String& line) override { session_.ShowClientLine(line); }
+    uint32_t SlotColour(int slot) const override { return session_.SlotColour(slot); }
 
     cStatusFacts Facts() const override;
-    std::vector<String> PlayerNames() const override;
+    std::vector<String> PlayerNames() const override { return session_.CompletionNames(); }
     String OwnName() const override;
     String FindPlayer(const String& name) const override;
 
-    void Connect() override;
-    void Disconnect() override { core_.Disconnect(); }
+    void Connect() override { session_.Connect(); }
+    void Disconnect() override { session_.Disconnect(); }
     void Leave() override;
-    void GetFile(const String& path) override { core_.GetFile(path); }
-    void PutFile(const String& path) override { core_.PutFile(path); }
+    void GetFile(const String& path) override { session_.GetFile(path); }
+    void PutFile(const String& path) override { session_.PutFile(path); }
+    size_t OutgoingWaiting() const override { return session_.OutgoingWaiting(); }
+    size_t FlushOutgoing() override { return session_.FlushOutgoing(); }
 
-    size_t OutgoingWaiting() const override { return core_.OutgoingWaiting(); }
-    size_t FlushOutgoing() override { return core_.FlushOutgoing(); }
-
-    int Descriptor() override { return core_.Connection().Descriptor(); }
-    void Poll() override { core_.Poll(); }
-    void Tick() override { core_.Update(); }
+    int Descriptor() override { return session_.Descriptor(); }
+    void Poll() override { session_.OnReadable(); }
+    uint32_t MsUntilDue() override { return session_.MsUntilDue(); }
+    void Update() override { session_.Update(); }
 
 private:
-    cChatCore& core_;
-    // The arena as the user last asked for it; the core does not say which
-    // arena it is in.
-    String arena_;
-    bool arenaKnown_ = false;
+    cSession& session_;
 };

@@ -13,19 +13,22 @@
 namespace {
 
 constexpr uint32_t kStatusCheckMs = 100;
+// The longest sleep, so the status line's lag and the like stay fresh.
+constexpr uint32_t kMaxWaitMs = 1000;
 
 int32_t Until(uint32_t when, uint32_t now) { return std::max<int32_t>(0, int32_t(when - now)); }
 
 }  // namespace
 
 void RunEventLoop(cLoopParts p) {
-    uint32_t nextTick = p.clock.NowMs() + kTickMs;
     uint32_t lastFrame = p.clock.NowMs() - kFrameMs;
     uint32_t lastStatus = p.clock.NowMs();
     bool terminalGone = false;
     while (!p.app.QuitRequested() && !p.signals.StopRequested() && !terminalGone) {
         uint32_t now = p.clock.NowMs();
-        int32_t wait = Until(nextTick, now);
+        // Asleep until the session has something due, a key, a datagram or a
+        // signal; the status line is looked at now and then while it changes.
+        int32_t wait = int32_t(std::min<uint32_t>(p.session.MsUntilDue(), kMaxWaitMs));
         if (p.app.NeedsDraw()) wait = std::min(wait, Until(lastFrame + kFrameMs, now));
 
         pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {p.session.Descriptor(), POLLIN, 0}};
@@ -51,14 +54,8 @@ void RunEventLoop(cLoopParts p) {
         // read has been read above, and nobody is there to type or to look.
         if (rc > 0 && (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL))) terminalGone = true;
 
-        // The tick keeps its 10 ms rhythm; after a stall it catches up a
-        // little rather than running a burst of jobs.
+        p.session.Update();
         now = p.clock.NowMs();
-        for (int k = 0; k < 10 && int32_t(now - nextTick) >= 0; ++k) {
-            p.session.Tick();
-            nextTick += kTickMs;
-        }
-        if (int32_t(now - nextTick) >= 0) nextTick = now + kTickMs;
         // The jobs change the status (a reconnect, a drop) only now and then:
         // looking ten times a second is soon enough.
         if (happened || int32_t(now - lastStatus) >= int32_t(kStatusCheckMs)) {

@@ -1,8 +1,8 @@
 #pragma once
 // The full-screen client's main loop, kept in one place so its waiting can
 // change without touching the rest: wait for a key, a datagram, a signal,
-// the next 10 ms tick or the next frame; handle what came; draw at most one
-// frame per kFrameMs and only when something changed.
+// the time the session has something due, or the next frame; handle what
+// came; draw at most one frame per kFrameMs and only when something changed.
 #include <cstdint>
 
 #include "cli/tui/TuiApp.h"
@@ -23,7 +23,6 @@ struct cLoopParts {
 };
 
 inline constexpr uint32_t kFrameMs = 20;
-inline constexpr uint32_t kTickMs = 10;
 
 // Until the user quits or a signal asks to stop.
 void RunEventLoop(cLoopParts parts);

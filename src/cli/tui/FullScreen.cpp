@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "chat/ChatCore.h"
+#include "chat/Session.h"
 #include "cli/tui/Codepage.h"
 #include "cli/tui/CoreSession.h"
 #include "cli/tui/EventLoop.h"
@@ -13,8 +13,6 @@
 #include "cli/tui/TuiApp.h"
 #include "config/Config.h"
 #include "platform/Clock.h"
-#include "platform/MachineInfo.h"
-#include "platform/UDPSocket.h"
 
 bool RunFullScreen(cConfig& config, const String& directory, std::string& error) {
     const cCodepage codepage = cCodepage::ForLocale();
@@ -26,8 +24,8 @@ bool RunFullScreen(cConfig& config, const String& directory, std::string& error)
     cNcursesKeys keys(codepage);
     cTuiApp app(screen);
     SystemClock clock;
-    cChatCore core(config, app, clock, std::make_unique<cUDPSocket>(), directory, cMachineInfo::Local());
-    cCoreSession session(core);
+    std::unique_ptr<cSession> chat = MakeSession(config, app, directory);
+    cCoreSession session(*chat);
     app.Attach(session);
     cLoopParts parts{app, session, screen, keys, *terminal, signals, clock};
     cBlockingKeys formKeys(parts);

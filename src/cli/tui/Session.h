@@ -1,8 +1,8 @@
 #pragma once
-// What the terminal client needs of a chat session: the lines to show, the
-// facts for the status line, the roster's names, the way typed lines go
-// out, and the link for the event loop. cCoreSession implements it over
-// cChatCore; tests use a session of their own.
+// What the full-screen client needs of a chat session, in its own terms:
+// the lines to show, the facts for the status line, the roster's names, the
+// way typed lines go out, and the link for the event loop. cCoreSession
+// implements it over the chat session; tests use a session of their own.
 #include <cstddef>
 #include <vector>
 
@@ -14,7 +14,7 @@
 class cCliSession : public cSubmitTarget {
 public:
     // cSubmitTarget: RunClientCommand (a client "?" command, true when it
-    // was one) and SendChatLine (chat to the zone, echoed when asked).
+    // was one) and QueueChatLine (chat to the zone, paced, echoed when asked).
 
     virtual const cLineStore& Lines() const = 0;
     // A client message in the chat (kind Client, no sender).
@@ -38,13 +38,15 @@ public:
     virtual void PutFile(const String& path) = 0;
 
     // Lines the session holds back from the zone (a flood guard) and
-    // dropping them. A session without such a queue has none.
-    virtual size_t OutgoingWaiting() const { return 0; }
-    virtual size_t FlushOutgoing() { return 0; }
+    // dropping them.
+    virtual size_t OutgoingWaiting() const = 0;
+    virtual size_t FlushOutgoing() = 0;
 
-    // The event loop's side: the link's descriptor (-1 when none), a datagram
-    // is waiting, the 10 ms tick.
+    // The event loop's side: the link's descriptor (-1 when none), what is
+    // waiting on it, how long until the session has something due, and the
+    // call that runs it.
     virtual int Descriptor() = 0;
     virtual void Poll() = 0;
-    virtual void Tick() = 0;
+    virtual uint32_t MsUntilDue() = 0;
+    virtual void Update() = 0;
 };

@@ -129,7 +129,7 @@ void cTuiApp::Submit() {
     const String line = input_.Text();
     if (line.Empty()) return;
     const String selected = players_.Selected();
-    if (!RunClientCommand(line, selected)) SendChatLine(line, selected, true);
+    if (!RunClientCommand(line, selected)) QueueChatLine(line, selected, true);
     history_.Add(line);
     input_.Clear();
     TextChanged();
@@ -144,8 +144,8 @@ bool cTuiApp::RunClientCommand(const String& line, const String& selectedName) {
     return session_->RunClientCommand(line, selectedName);
 }
 
-void cTuiApp::SendChatLine(const String& line, const String& selectedName, bool echo) {
-    session_->SendChatLine(line, selectedName, echo);
+void cTuiApp::QueueChatLine(const String& line, const String& selectedName, bool echo) {
+    session_->QueueChatLine(line, selectedName, echo);
 }
 
 void cTuiApp::FinishPaste() {

@@ -1,5 +1,5 @@
 #pragma once
-// The full-screen client: the chat core's face (cChatUI) and the keys'
+// The full-screen client: the chat core's face (cSessionEvents) and the keys'
 // meaning. It keeps the panes' state and draws them on a cScreen when
 // something changed; the event loop decides when a frame is due.
 //
@@ -16,7 +16,7 @@
 #include <memory>
 #include <vector>
 
-#include "chat/ChatUI.h"
+#include "chat/SessionEvents.h"
 #include "chat/InputLogic.h"
 #include "chat/NameCompletion.h"
 #include "chat/PlayerRows.h"
@@ -38,7 +38,7 @@ public:
     virtual bool NextKey(cKey& key) = 0;
 };
 
-class cTuiApp : public cChatUI, public cCommandHost, private cSubmitTarget {
+class cTuiApp : public cSessionEvents, public cCommandHost, private cSubmitTarget {
 public:
     // A paste longer than this is cut: it would otherwise hold any amount of
     // memory and send for minutes.
@@ -65,7 +65,7 @@ public:
     // Ctrl+L and a resized terminal: everything is laid out and drawn anew.
     void Redraw();
 
-    // --- cChatUI
+    // --- cSessionEvents
     void AppendText(const String& text, uint32_t colour, uint16_t kind, bool newLine) override;
     void AddReplyTarget(const String& prefix) override { partners_.Add(prefix); }
     void ListAddPlayer(const String& name, uint16_t freq, bool spectator) override;
@@ -96,7 +96,7 @@ public:
 private:
     // cSubmitTarget for pasted lines: backslash lines are murmur-cli's own.
     bool RunClientCommand(const String& line, const String& selectedName) override;
-    void SendChatLine(const String& line, const String& selectedName, bool echo) override;
+    void QueueChatLine(const String& line, const String& selectedName, bool echo) override;
 
     void Layout();
     void EditKey(const cKey& key);

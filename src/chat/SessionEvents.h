@@ -1,20 +1,22 @@
 #pragma once
-// What the chat core expects of a front end: the chat view, the input box's
-// reply targets, the main window, the player list, the status bar's transfer
-// display and the registration form. The desktop client implements all of
-// it; the terminal client leaves the desktop-only calls as they are here.
+// What a session tells its front end: lines were added to the line store,
+// the player list changed, the status changed, a transfer runs, a reply
+// target, a message that wants attention, and the registration form. The
+// desktop client implements all of it; the terminal clients what they show.
+#include <cstddef>
 #include <cstdint>
 
-#include "platform/String.h"
 #include "game/Registration.h"
+#include "platform/String.h"
 
-class cChatUI {
+class cSessionEvents {
 public:
-    virtual ~cChatUI() = default;
+    virtual ~cSessionEvents() = default;
 
-    // Chat view. The core has already decided the colour (from the kind's
-    // slot), written the time stamp and the HTML log; the view only shows it.
-    // newLine: the text starts a new line; otherwise it continues the last one.
+    // A piece of text entered the line store (the session's Lines()): a new
+    // line, or more of the newest one. The colour is final, the time stamp
+    // and the HTML log are done; a view redraws from the store when it
+    // suits it.
     virtual void AppendText(const String& text, uint32_t colour, uint16_t kind, bool newLine) = 0;
 
     // Input box: a ":name:" prefix to keep among the recent remote partners.
@@ -24,7 +26,7 @@ public:
     virtual bool IsActive() const { return true; }
     virtual void Flash() {}
 
-    // Player list; spectator is the flag that picks the icon.
+    // The player list, as the roster changes; spectator picks the icon.
     virtual void ListAddPlayer(const String&, uint16_t /*freq*/, bool /*spectator*/) {}
     virtual void ListRemovePlayer(const String&) {}
     virtual void ListChangeFreq(const String&, uint16_t) {}
@@ -33,10 +35,13 @@ public:
     virtual void ListClear() {}
     virtual void ListSetTitle(const String&) {}
 
+    // Something of the session's Status() changed (link, arena, players,
+    // lag, lines waiting).
+    virtual void StatusChanged() {}
     // Lines waiting in the outgoing queue (0: none wait any more).
     virtual void ShowOutgoingWaiting(size_t) {}
 
-    // Status bar transfer progress.
+    // Transfer progress.
     virtual void ShowTransfer(const String&, uint32_t /*position*/, uint32_t /*range*/) {}
     virtual void HideTransfer() {}
 
