@@ -1,7 +1,7 @@
 #pragma once
 // What a front end drives: the one narrow interface the desktop and the
 // terminal clients use. Connect and disconnect; hand over what the user
-// typed; wait on Descriptor() and until NextDueMs(), then call OnReadable()
+// typed; wait on Descriptor() for at most MsUntilDue(), then call OnReadable()
 // or Update(); read Lines(), Status() and the players; hear about changes
 // through the cSessionEvents the session was made with.
 #include <cstddef>
@@ -36,7 +36,6 @@ struct cSessionStatus {
 // QueueChatLine (a chat line of the user's, paced) come from cSubmitTarget.
 class cSession : public cSubmitTarget {
 public:
-
     // --- the link (the address is read from the configuration at each Connect)
     virtual void Connect() = 0;
     // The user's disconnect: "Disconnecting...", no reconnect.
