@@ -18,8 +18,9 @@
 #include <QSplitter>
 #include <QUrl>
 
-#include "game/Roster.h"
 #include "config/Config.h"
+#include "game/ChatKind.h"
+#include "game/Roster.h"
 #include "platform/ProgramDir.h"
 #include "ui/AboutDialog.h"
 #include "chat/LineStore.h"
@@ -50,7 +51,6 @@ using namespace ui;
 
 namespace {
 
-constexpr uint16_t kClientKind = 10;
 constexpr int kMinChatPoints = 4;
 // The longest the session is left without a call, whatever it says.
 constexpr uint32_t kMaxUpdateWaitMs = 60000;
@@ -157,7 +157,7 @@ cUIMain::~cUIMain() {
 
 void cUIMain::Start(bool connectNow) {
     ApplyFont();
-    core_->AddLine(kFirstLine, kClientKind, true);
+    core_->AddLine(kFirstLine, kClient, true);
     statusBar_->SetText(QString());
     statusBar_->ShowProgress(false);
     WatchSocket();

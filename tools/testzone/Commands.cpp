@@ -65,12 +65,12 @@ std::optional<uint64_t> ParseNumber(std::string_view text, uint64_t max) {
 cSSPacket PatternPacket(size_t size) {
     cSSPacket packet(size);
     for (size_t i = 1; i < size; ++i) packet.SetU8(uint8_t(i % 251), i);
-    if (size > 0) packet.SetU8(0x32, 0);
+    if (size > 0) packet.SetU8(kPatternPacketType, 0);
     return packet;
 }
 
 bool IsPatternPacket(const cSSPacket& packet) {
-    if (packet.Empty() || packet.GetU8(0) != 0x32) return false;
+    if (packet.Empty() || packet.GetU8(0) != kPatternPacketType) return false;
     for (size_t i = 1; i < packet.Size(); ++i)
         if (packet.GetU8(i) != uint8_t(i % 251)) return false;
     return true;

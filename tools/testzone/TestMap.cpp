@@ -70,10 +70,10 @@ ArenaSettings BuildArenaSettings(uint16_t positionPeriod) {
     ArenaSettings block{};
     // Non-zero filler so a settings checksum that skips words shows.
     for (size_t i = 0; i < block.size(); ++i) block[i] = uint8_t((i * 13 + 5) & 0xFF);
-    block[0] = 0x0F;
-    block[1256] = uint8_t(positionPeriod);
-    block[1257] = uint8_t(positionPeriod >> 8);
-    block[1378] = 1;
+    block[0] = game::toclient::kArenaSettings;
+    block[game::kSettingsPositionDelay] = uint8_t(positionPeriod);
+    block[game::kSettingsPositionDelay + 1] = uint8_t(positionPeriod >> 8);
+    block[game::kSettingsReliableChat] = 1;
     return block;
 }
 

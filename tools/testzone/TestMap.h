@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "game/GamePackets.h"
+
 struct cTestMap {
     static constexpr const char* kName = "testzone.lvl";
     static constexpr int kSize = 1024;
@@ -26,9 +28,8 @@ cTestMap BuildTestMap();
 // Tiles from a map file's records; records outside the map are skipped.
 std::vector<uint8_t> TilesFromMapFile(const std::vector<uint8_t>& file);
 
-constexpr size_t kArenaSettingsSize = 1428;
-using ArenaSettings = std::array<uint8_t, kArenaSettingsSize>;
-// The settings block of the arena (type byte 0x0F included). The position
-// period sits at offset 1256 and chat goes reliably (offset 1378 = 1).
+using ArenaSettings = std::array<uint8_t, game::kArenaSettingsSize>;
+// The settings block of the arena (type byte included), with the given
+// position period; chat goes reliably.
 ArenaSettings BuildArenaSettings(uint16_t positionPeriod);
 uint32_t SettingsChecksum(uint32_t key, const ArenaSettings& block);

@@ -1,5 +1,6 @@
 #include "Zone.h"
 
+#include "game/GamePackets.h"
 #include "Commands.h"
 
 namespace {
@@ -65,11 +66,11 @@ void cZone::OnGone(cClient& client) {
 
 void cZone::OnPacket(cClient& client, const cSSPacket& packet) {
     uint8_t type = packet.GetU8(0);
-    if (type == 0x09) {
+    if (type == game::tozone::kLogin) {
         OnLogin(client, packet);
         return;
     }
-    if (type == 0x32) {
+    if (type == kPatternPacketType) {
         log_.Line("bigrel %u size=%zu %s", client.number, packet.Size(), IsPatternPacket(packet) ? "ok" : "bad");
         return;
     }
@@ -79,24 +80,24 @@ void cZone::OnPacket(cClient& client, const cSSPacket& packet) {
         return;
     }
     switch (type) {
-        case 0x01: OnArenaEntry(client, *player, packet); break;
-        case 0x02: LeaveArena(*player); break;
-        case 0x03: break;  // position: a spectator's, nothing to do with it
-        case 0x06: OnChat(client, *player, packet); break;
-        case 0x0C:
+        case game::tozone::kArenaEntry: OnArenaEntry(client, *player, packet); break;
+        case game::tozone::kArenaLeave: LeaveArena(*player); break;
+        case game::tozone::kPosition: break;  // position: a spectator's, nothing to do with it
+        case game::tozone::kChat: OnChat(client, *player, packet); break;
+        case game::tozone::kMapRequest:
             log_.Line("maprequest %u", client.number);
             {
                 cSSPacket file(17);
-                file.SetU8(0x2A, 0);
+                file.SetU8(game::toclient::kMapFile, 0);
                 file.SetString(cTestMap::kName, 1, 16);
                 file.Append(map_.compressed.data(), map_.compressed.size());
                 client.link->SendStream(file);
             }
             break;
-        case 0x16: OnUpload(client, packet); break;
-        case 0x17: OnRegistration(client, packet); break;
-        case 0x1A: OnSecurityAnswer(client, *player, packet); break;
-        case 0x1E: log_.Line("koth %u", client.number); break;
+        case game::tozone::kFile: OnUpload(client, packet); break;
+        case game::tozone::kRegistration: OnRegistration(client, packet); break;
+        case game::tozone::kSecurityResponse: OnSecurityAnswer(client, *player, packet); break;
+        case game::tozone::kKothAnswer: log_.Line("koth %u", client.number); break;
         default: log_.Line("packet %u type=0x%02x size=%zu", client.number, type, packet.Size()); break;
     }
 }
@@ -109,7 +110,7 @@ void cZone::OnLogin(cClient& client, const cSSPacket& packet) {
     // repeated login of a new user is accepted, or code 1 would loop.
     uint8_t code = newUser ? 0 : loginCode_;
     cSSPacket response(36);
-    response.SetU8(0x0A, 0);
+    response.SetU8(game::toclient::kLoginResponse, 0);
     response.SetU8(code, 1);
     response.SetU8(!newUser && registration_ ? 1 : 0, 19);
     client.link->SendReliable(response);
@@ -140,7 +141,7 @@ void cZone::OnArenaEntry(cClient& client, cPlayer& player, const cSSPacket& pack
 
 cSSPacket cZone::EnteringRecord(const cPlayer& p) const {
     cSSPacket r(64);
-    r.SetU8(0x03, 0);
+    r.SetU8(game::toclient::kPlayerEntering, 0);
     r.SetU8(uint8_t(p.ship), 1);
     r.SetString(p.name, 3, 20);
     r.SetString(p.squad, 23, 20);
@@ -165,17 +166,17 @@ void cZone::EnterArena(cPlayer& player, const std::string& arena) {
     link->SendReliable(settings);
 
     cSSPacket ownId(3);
-    ownId.SetU8(0x01, 0);
+    ownId.SetU8(game::toclient::kPlayerId, 0);
     ownId.SetU16(player.id, 1);
     cSSPacket mapInfo(25);
-    mapInfo.SetU8(0x29, 0);
+    mapInfo.SetU8(game::toclient::kMapInfo, 0);
     mapInfo.SetString(cTestMap::kName, 1, 16);
     mapInfo.SetU32(map_.crc, 17);
     mapInfo.SetU32(uint32_t(map_.compressed.size()), 21);
-    cSSPacket entered{0x02};
+    cSSPacket entered{game::toclient::kArenaJoined};
     // A key of 0 only hands over seeds: the client must not answer it.
     cSSPacket security(17);
-    security.SetU8(0x18, 0);
+    security.SetU8(game::toclient::kSecurityRequest, 0);
     security.SetU32(0x5EED0001, 1);
     security.SetU32(0x5EED0002, 5);
     security.SetU32(host_.GetClock().Hundredths(), 9);
@@ -194,7 +195,7 @@ void cZone::LeaveArena(cPlayer& player) {
     player.securityKeys.clear();
     if (player.client) log_.Line("leave %u arena=%s", player.client, cEventLog::Printable(arena).c_str());
     cSSPacket leaving(3);
-    leaving.SetU8(0x04, 0);
+    leaving.SetU8(game::toclient::kPlayerLeaving, 0);
     leaving.SetU16(player.id, 1);
     for (auto& [id, other] : players_)
         if (other.arena == arena)
@@ -205,7 +206,7 @@ void cZone::SendSecurityRequest(cPlayer& player, uint32_t key) {
     cServerLink* link = LinkOf(player);
     if (!link) return;
     cSSPacket request(17);
-    request.SetU8(0x18, 0);
+    request.SetU8(game::toclient::kSecurityRequest, 0);
     request.SetU32(0x5EED0003, 1);
     request.SetU32(0x5EED0004, 5);
     request.SetU32(host_.GetClock().Hundredths(), 9);
@@ -270,7 +271,7 @@ bool cZone::RunCommand(const std::vector<std::string>& words, const std::string&
     }
     if (cmd == "koth") {
         ForEachClientPlayer(true, [&](cPlayer& p) {
-            if (cServerLink* link = LinkOf(p)) link->SendReliable(cSSPacket{0x2C});
+            if (cServerLink* link = LinkOf(p)) link->SendReliable(cSSPacket{game::toclient::kKothReset});
         });
         return true;
     }

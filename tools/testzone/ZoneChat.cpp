@@ -2,6 +2,7 @@
 #include <chrono>
 #include <map>
 
+#include "game/GamePackets.h"
 #include "Commands.h"
 #include "Zone.h"
 
@@ -30,7 +31,7 @@ void cZone::SendChat(const cPlayer& to, uint8_t kind, uint16_t sender, const Str
     if (!link) return;
     String cut = text.Substring(0, kMaxChatText);
     cSSPacket chat(5 + cut.Length() + 1);
-    chat.SetU8(0x07, 0);
+    chat.SetU8(game::toclient::kChat, 0);
     chat.SetU8(kind, 1);
     chat.SetU16(sender, 3);
     chat.SetString(cut, 5, 0);
@@ -142,7 +143,7 @@ void cZone::SendArenaList(cPlayer& to) {
     std::map<std::string, uint16_t> counts;
     for (auto& [id, p] : players_)
         if (!p.arena.empty()) ++counts[p.arena];
-    cSSPacket list{0x2F};
+    cSSPacket list{game::toclient::kArenaList};
     for (auto& [name, count] : counts) {
         list.Append(reinterpret_cast<const uint8_t*>(name.c_str()), name.size() + 1);
         // The asker's own arena goes as a negative count, as zones mark it.

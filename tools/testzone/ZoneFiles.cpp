@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "game/GamePackets.h"
 #include "Commands.h"
 #include "Zone.h"
 
@@ -53,7 +54,7 @@ uint32_t Crc(const std::vector<uint8_t>& data) {
 
 cSSPacket cZone::FilePacket(const String& name, const std::vector<uint8_t>& data) {
     cSSPacket packet(17);
-    packet.SetU8(0x10, 0);
+    packet.SetU8(game::toclient::kFile, 0);
     packet.SetString(name, 1, 16);
     packet.Append(data.data(), data.size());
     return packet;
@@ -61,7 +62,7 @@ cSSPacket cZone::FilePacket(const String& name, const std::vector<uint8_t>& data
 
 cSSPacket cZone::FileRequestPacket(const String& local, const String& server) {
     cSSPacket packet(273);
-    packet.SetU8(0x19, 0);
+    packet.SetU8(game::toclient::kFileRequest, 0);
     packet.SetString(local, 1, 255);
     packet.SetString(server, 257, 16);
     return packet;
