@@ -2,8 +2,10 @@
 // rate over UDP on 127.0.0.1 to the desktop client's main window with the
 // real chat core, on whatever display Qt is given (flood_e2e.sh starts Xvfb).
 // Prints the lines shown, the client's CPU time per line (utime + stime from
-// /proc), how long after the zone's last line the view drew it, and how late
-// the event loop ran a timer at worst (the wait a key press would have had).
+// /proc), how long after the zone's last line the view drew it, how late
+// the event loop ran a timer at worst, and how long a line typed half way
+// through (text in the input box, then Enter's command queued behind the
+// flood's events) took to reach the zone.
 //
 //   ui_flood_e2e RATE SECONDS
 #include <QApplication>
@@ -14,6 +16,7 @@
 #include <QTimer>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <unistd.h>
 
 #include "chat/LineStore.h"
@@ -57,10 +60,15 @@ public:
     }
 };
 
+// Runs the event loop until done() or ms have passed. The loop sleeps
+// between events (a 20 ms timer wakes it to look again), so the waiting
+// costs the measured process nothing.
 bool WaitFor(const std::function<bool()>& done, int ms) {
     QElapsedTimer clock;
     clock.start();
-    while (!done() && clock.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    QTimer look;
+    look.start(20);
+    while (!done() && clock.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     return done();
 }
 
@@ -109,10 +117,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "the client did not enter the arena\n");
         return 1;
     }
+    // The user is in the input box, as after a click into it.
+    window.activateWindow();
+    window.Input()->setFocus();
     WaitFor([] { return false; }, 500);  // the arena entry settles
 
     // The flood lines that reached the view, and when the last one was drawn.
-    const QRegularExpression floodLine(QString("flood (\\d+) of %1:").arg(total));
+    // (sscanf, not a regular expression: the counting should cost the
+    // measured process next to nothing.)
     int shown = 0;
     int64_t lastDrawnAt = 0, lastInStoreAt = 0;
     uint64_t lastSerial = UINT64_MAX;
@@ -120,18 +132,20 @@ int main(int argc, char** argv) {
         const cLineStore& lines = window.Core().Lines();
         for (uint64_t s = first; s < lines.NextSerial(); ++s) {
             const cChatLine* line = lines.Find(s);
-            if (!line) continue;
-            const QRegularExpressionMatch m = floodLine.match(QString::fromLatin1(line->text.c_str()));
-            if (!m.hasMatch()) continue;
+            const char* at = line ? std::strstr(line->text.c_str(), "flood ") : nullptr;  // after the sender's name
+            int n = 0, of = 0;
+            if (!at || std::sscanf(at, "flood %d of %d:", &n, &of) != 2 || of != total) continue;
             ++shown;
-            if (m.captured(1).toInt() == total) {
+            if (n == total) {
                 lastSerial = s;
                 lastInStoreAt = MonotonicMs();
             }
         }
     });
     cPaintWatch watch;
+    int paints = 0;
     watch.onPaint = [&] {
+        ++paints;
         if (lastDrawnAt == 0 && lastSerial != UINT64_MAX) lastDrawnAt = MonotonicMs();
     };
     window.ChatView()->viewport()->installEventFilter(&watch);
@@ -151,9 +165,14 @@ int main(int argc, char** argv) {
     const int64_t start = MonotonicMs();
     zone.write(QString("flood %1 %2\n").arg(rate).arg(seconds).toLatin1());
     probe.start();
-    // A line typed half way through.
+    // A line typed half way through: Enter's command goes through the event
+    // queue, behind whatever the flood put there, as a key would.
+    int64_t typedAt = 0;
     QTimer::singleShot(seconds * 500, &window, [&] {
-        window.Core().SubmitLine("typed during the flood", String());
+        if (!window.Input()->hasFocus()) std::fprintf(stderr, "the input box has no focus: Enter would not send\n");
+        window.Input()->setText("typed during the flood");
+        typedAt = MonotonicMs();
+        QMetaObject::invokeMethod(&window, [&] { window.RunKeyCommand(ui::kCmdSendLine); }, Qt::QueuedConnection);
     });
     const bool done = WaitFor([&] { return zoneSaid("^flood done").hasMatch() && lastDrawnAt != 0; },
                               seconds * 1000 + 120000);
@@ -161,13 +180,23 @@ int main(int argc, char** argv) {
     const double cpu = ProcessCpuSeconds() - cpuBefore;
     const int64_t zoneDoneAt = zoneSaid("^flood done lines=\\d+ at=(\\d+)").captured(1).toLongLong();
     WaitFor([&] { return zoneSaid("text=typed during the flood").hasMatch(); }, 2000);
+    // The zone stamps each chat line heard during the flood; the typed line
+    // is the only chat the client sends then.
+    const QRegularExpressionMatch heard = zoneSaid("^flood heard chat \\d+ at=(\\d+)");
+    const QString typedWait = heard.hasMatch() && typedAt
+                                  ? QString("reached the zone %1 ms after Enter").arg(heard.captured(1).toLongLong() - typedAt)
+                                  : zoneSaid("text=typed during the flood").hasMatch() ? QString("reached the zone")
+                                                                                       : QString("DID NOT reach the zone");
 
     std::printf("%d lines/s for %d s: %d sent, %d shown, CPU %.3f ms per line (%.2f s in %.1f s), "
-                "lag at the end %lld ms (in the view's store after %lld ms), event loop late at most %lld ms, typed line %s\n",
+                "lag at the end %lld ms (in the view's store after %lld ms), %.0f paints/s, event loop late at most %lld ms, typed line %s\n",
                 rate, seconds, total, shown, shown ? cpu * 1000.0 / shown : 0.0, cpu, (MonotonicMs() - start) / 1000.0,
                 done ? static_cast<long long>(lastDrawnAt - zoneDoneAt) : -1LL,
-                static_cast<long long>(lastInStoreAt - zoneDoneAt), static_cast<long long>(worstLate),
-                zoneSaid("text=typed during the flood").hasMatch() ? "reached the zone" : "DID NOT reach the zone");
+                static_cast<long long>(lastInStoreAt - zoneDoneAt), paints * 1000.0 / std::max<int64_t>(1, MonotonicMs() - start),
+                static_cast<long long>(worstLate),
+                typedWait.toLatin1().constData());
+    if (qEnvironmentVariableIsSet("FLOOD_E2E_ZONE_LOG"))
+        for (const QString& line : zoneLines) std::fprintf(stderr, "zone: %s\n", line.toLatin1().constData());
     zone.write("quit\n");
     if (!zone.waitForFinished(3000)) zone.kill();
     return done && shown == total ? 0 : 1;

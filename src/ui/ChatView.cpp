@@ -89,7 +89,7 @@ void cUIChatView::Refresh() {
     for (auto it = cache_.begin(); it != cache_.end();) it = it->first < first ? cache_.erase(it) : std::next(it);
     if (!findText_.isEmpty()) SearchMatches();
     UpdateScrollBar();
-    viewport()->update();
+    RedrawNewLines();
     if (store_->NextSerial() > seenNext_) {
         const uint64_t from = std::max(seenNext_, first);
         seenNext_ = store_->NextSerial();
@@ -97,11 +97,46 @@ void cUIChatView::Refresh() {
     }
 }
 
+void cUIChatView::RedrawAll() {
+    shown_.valid = false;
+    viewport()->update();
+}
+
+void cUIChatView::RedrawNewLines() {
+    // While following, new lines push what is on screen up by their height:
+    // the pixels move and only the strip at the bottom is drawn, so a busy
+    // zone costs a line's drawing per line, not a page's. Anything else that
+    // changed (the newest line continued, the view scrolled up, resized or
+    // searched) draws the page.
+    const uint64_t next = store_->NextSerial();
+    const cChatLine* newest = store_->Find(shown_.newest);
+    int shift = 0;
+    bool blit = shown_.valid && follow_ && findText_.isEmpty() && next > shown_.newest + 1 && newest &&
+                newest->stamp.Length() + newest->text.Length() == shown_.newestLength &&
+                newest->colour == shown_.newestColour && viewport()->size() == shown_.size;
+    for (uint64_t s = shown_.newest + 1; blit && s < next; ++s) {
+        const cLayout* layout = LayoutOf(s);  // nullptr once trimmed
+        shift += layout ? layout->height : 0;
+        blit = layout && shift < viewport()->height();
+    }
+    if (blit) viewport()->scroll(0, -shift);
+    else RedrawAll();
+    if (follow_ && !store_->Empty()) {
+        const cChatLine& last = store_->Newest();
+        shown_ = {true, last.serial, last.stamp.Length() + last.text.Length(), last.colour, viewport()->size()};
+    }
+}
+
+void cUIChatView::scrollContentsBy(int, int) {
+    // The view redraws itself when the bar moves (OnScrollBarMoved); the
+    // base class would draw the whole page on every line that arrives.
+}
+
 void cUIChatView::SetChatFont(const QFont& font) {
     setFont(font);
     DropLayouts();
     UpdateScrollBar();
-    viewport()->update();
+    RedrawAll();
 }
 
 void cUIChatView::changeEvent(QEvent* event) {
@@ -247,20 +282,20 @@ void cUIChatView::OnScrollBarMoved(int value) {
         follow_ = false;
         topSerial_ = store_->FirstSerial() + static_cast<uint64_t>(std::max(0, value));
     }
-    viewport()->update();
+    RedrawAll();
 }
 
 void cUIChatView::ScrollToEnd() {
     follow_ = true;
     UpdateScrollBar();
-    viewport()->update();
+    RedrawAll();
 }
 
 void cUIChatView::ScrollToLine(uint64_t serial) {
     follow_ = false;
     topSerial_ = std::clamp(serial, store_->FirstSerial(), store_->NextSerial());
     UpdateScrollBar();
-    viewport()->update();
+    RedrawAll();
 }
 
 void cUIChatView::ScrollByLines(int lines) {
@@ -275,13 +310,15 @@ void cUIChatView::resizeEvent(QResizeEvent* event) {
 
 // --- drawing
 
-void cUIChatView::paintEvent(QPaintEvent*) {
+void cUIChatView::paintEvent(QPaintEvent* event) {
     QPainter painter(viewport());
-    painter.fillRect(viewport()->rect(), Qt::black);
+    const QRect dirty = event->rect();
+    painter.fillRect(dirty, Qt::black);
     const std::vector<cPlaced> placed = Arrange();
     const cTextPoint from = std::min(anchor_, caret_), to = std::max(anchor_, caret_);
     const int width = viewport()->width();
     for (const cPlaced& p : placed) {
+        if (p.top + p.layout->height <= dirty.top() || p.top > dirty.bottom()) continue;
         const cChatLine* line = store_->Find(p.serial);
         if (p.layout->highlighted < 0) p.layout->highlighted = highlighter_ && highlighter_(*line) ? 1 : 0;
         if (p.layout->highlighted) painter.fillRect(0, p.top, width, p.layout->height, highlightColour_);
@@ -385,7 +422,7 @@ void cUIChatView::Select(cTextPoint from, cTextPoint to) {
     anchor_ = from;
     caret_ = to;
     hasSelection_ = true;
-    viewport()->update();
+    RedrawAll();
 }
 
 void cUIChatView::SelectAll() {
@@ -396,7 +433,7 @@ void cUIChatView::SelectAll() {
 
 void cUIChatView::ClearSelection() {
     hasSelection_ = false;
-    viewport()->update();
+    RedrawAll();
 }
 
 QString cUIChatView::SelectedText() const {
@@ -426,12 +463,12 @@ void cUIChatView::Copy() const {
 void cUIChatView::SetHighlighter(std::function<bool(const cChatLine&)> highlighter) {
     highlighter_ = std::move(highlighter);
     for (auto& [serial, layout] : cache_) layout->highlighted = -1;
-    viewport()->update();
+    RedrawAll();
 }
 
 void cUIChatView::SetHighlightColour(const QColor& colour) {
     highlightColour_ = colour.isValid() ? colour : kDefaultHighlight;
-    viewport()->update();
+    RedrawAll();
 }
 
 bool cUIChatView::IsHighlighted(uint64_t serial) {
@@ -441,7 +478,7 @@ bool cUIChatView::IsHighlighted(uint64_t serial) {
 
 void cUIChatView::MarkUnreadFrom(uint64_t serial) {
     unreadSerial_ = serial;
-    viewport()->update();
+    RedrawAll();
 }
 
 void cUIChatView::SearchMatches() {
@@ -467,7 +504,7 @@ int cUIChatView::SetFindText(const QString& text) {
     findText_ = text;
     currentMatch_ = -1;
     SearchMatches();
-    viewport()->update();
+    RedrawAll();
     return static_cast<int>(matches_.size());
 }
 
@@ -496,7 +533,7 @@ bool cUIChatView::FindNext(bool backward) {
         const uint64_t above = std::max<uint64_t>(1, placed.size() / 3);
         ScrollToLine(at.serial >= store_->FirstSerial() + above ? at.serial - above : store_->FirstSerial());
     }
-    viewport()->update();
+    RedrawAll();
     return true;
 }
 
@@ -524,7 +561,7 @@ void cUIChatView::mousePressEvent(QMouseEvent* event) {
         hasSelection_ = true;
         selecting_ = true;
     }
-    viewport()->update();
+    RedrawAll();
 }
 
 void cUIChatView::mouseMoveEvent(QMouseEvent* event) {
@@ -535,7 +572,7 @@ void cUIChatView::mouseMoveEvent(QMouseEvent* event) {
         else if (pos.y() > viewport()->height()) ScrollByLines(1);
         cTextPoint at;
         if (PointAt(pos, at)) caret_ = at;
-        viewport()->update();
+        RedrawAll();
         return;
     }
     viewport()->setCursor(LinkAt(pos).isEmpty() ? Qt::IBeamCursor : Qt::PointingHandCursor);

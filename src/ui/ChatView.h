@@ -118,6 +118,7 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
     void resizeEvent(QResizeEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -142,6 +143,8 @@ private:
     std::vector<cPlaced> Arrange(bool follow, uint64_t topSerial);
     std::vector<cPlaced> Arrange() { return Arrange(follow_, topSerial_); }
     void UpdateScrollBar();
+    void RedrawAll();
+    void RedrawNewLines();
     void OnScrollBarMoved(int value);
     void ScrollByLines(int lines);
     bool HitTest(const std::vector<cPlaced>& placed, const QPoint& pos, cTextPoint& at);
@@ -152,6 +155,15 @@ private:
     QTimer refresh_;
     uint64_t seenNext_ = 0;      // NextSerial at the last refresh
     uint64_t seenRevision_ = 0;
+    // What the screen shows at the bottom while following, as of the last
+    // refresh: new lines below it may scroll the pixels up (RedrawNewLines).
+    struct cShown {
+        bool valid = false;
+        uint64_t newest = 0;
+        size_t newestLength = 0;
+        uint32_t newestColour = 0;
+        QSize size;
+    } shown_;
 
     bool follow_ = true;
     uint64_t topSerial_ = 0;     // the top line while not following

@@ -4,6 +4,8 @@
 // the unread marker and find.
 #include <QClipboard>
 #include <QDesktopServices>
+#include <QPaintEvent>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -57,6 +59,16 @@ struct cViewFixture {
             for (int x = rect.left(); x <= rect.right(); ++x)
                 if (image.rect().contains(x, y) && QColor(image.pixel(x, y)) == colour) ++n;
         return n;
+    }
+};
+
+// Notes the rectangles the viewport is asked to paint.
+class cPaintRects : public QObject {
+public:
+    QList<QRect> rects;
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) rects << static_cast<QPaintEvent*>(event)->rect();
+        return false;
     }
 };
 
@@ -119,6 +131,52 @@ private slots:
         // A top line that is trimmed away leaves the view on the oldest line.
         f.AddMany(200, "%05d flood to push the top out");
         QCOMPARE(f.TopSerial(), f.store.FirstSerial());
+    }
+
+    // What the window shows after new lines equals a page drawn afresh,
+    // whether the old lines' pixels were moved up (a few new lines while
+    // following) or the page was drawn again (a continued line, a page of
+    // new lines).
+    void newLinesMoveThePageUpAndDrawOnlyTheirStrip() {
+        const struct {
+            const char* name;
+            int newLines;
+            bool continueNewest;
+            bool strip;
+        } cases[] = {
+            {"two new lines", 2, false, true},
+            {"the newest line continued", 0, true, false},
+            {"more than a page", 40, false, false},
+        };
+        for (const auto& c : cases) {
+            cViewFixture f;
+            QVERIFY(QTest::qWaitForWindowExposed(&f.holder));
+            f.AddMany(40, "old line %d, long enough to wrap at this width: the quick brown fox jumps over it");
+            QCoreApplication::processEvents();
+            f.AddMany(1, "the scroll bar has come: the page is as wide as it stays");
+            QCoreApplication::processEvents();
+            cPaintRects paints;
+            f.view->viewport()->installEventFilter(&paints);
+            for (int i = 0; i < c.newLines; ++i) f.Add(String::Format("new line %d", i), 0x0000FF00);
+            if (c.continueNewest) {
+                f.store.Continue(" and more", 0x0000FFFF, 2);
+                f.view->LinesChanged();
+            }
+            f.view->Refresh();
+            QCoreApplication::processEvents();
+            QVERIFY2(!paints.rects.isEmpty(), c.name);
+            const bool strip = paints.rects.back().height() < f.ViewHeight();
+            QVERIFY2(strip == c.strip, c.name);
+
+            const QPoint at = f.view->viewport()->mapTo(&f.holder, QPoint(0, 0));
+            const QImage onScreen = f.holder.screen()
+                                        ->grabWindow(f.holder.winId(), at.x(), at.y(), f.view->viewport()->width(),
+                                                     f.ViewHeight())
+                                        .toImage()
+                                        .convertToFormat(QImage::Format_RGB32);
+            const QImage afresh = f.view->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            QVERIFY2(onScreen == afresh, c.name);
+        }
     }
 
     void onlyLinesOnScreenAreLaidOut() {

@@ -1,7 +1,7 @@
 #include "Zone.h"
 
-#include "game/GamePackets.h"
 #include "Commands.h"
+#include "game/GamePackets.h"
 
 namespace {
 

@@ -2,11 +2,17 @@
 #include <chrono>
 #include <map>
 
-#include "game/GamePackets.h"
 #include "Commands.h"
 #include "Zone.h"
+#include "game/GamePackets.h"
 
 namespace {
+
+// Monotonic milliseconds, comparable with any process's steady clock on this machine.
+int64_t SteadyMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
 
 // Longest chat text relayed or printed; clients send at most 250 characters.
 constexpr size_t kMaxChatText = 1000;
@@ -44,6 +50,9 @@ void cZone::OnChat(cClient& client, cPlayer& sender, const cSSPacket& packet) {
     String text = packet.GetString(5, kMaxChatText);
     log_.Line("chat %u kind=%u target=%u text=%s", client.number, unsigned(kind), unsigned(target),
               cEventLog::Printable(text.view()).c_str());
+    // While a flood runs, when a line arrived, for a benchmark that times a
+    // line typed during it.
+    if (floodSent_ < floodTotal_) log_.Line("flood heard chat %u at=%lld", client.number, static_cast<long long>(SteadyMs()));
     if (Flooding(client, sender)) return;
     if (kind == 2 && (text.StartsWith("?") || text.StartsWith("*"))) {
         // Lines for the server itself are not chat; unknown ones are dropped
@@ -230,9 +239,6 @@ void cZone::FloodTick() {
         });
     }
     if (floodSent_ == floodTotal_) {
-        // Monotonic milliseconds, comparable with any process's steady clock on this machine.
-        auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
-            std::chrono::steady_clock::now().time_since_epoch()).count();
-        log_.Line("flood done lines=%u at=%lld", floodTotal_, static_cast<long long>(now));
+        log_.Line("flood done lines=%u at=%lld", floodTotal_, static_cast<long long>(SteadyMs()));
     }
 }

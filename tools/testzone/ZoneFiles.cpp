@@ -4,9 +4,9 @@
 #include <fstream>
 #include <iterator>
 
-#include "game/GamePackets.h"
 #include "Commands.h"
 #include "Zone.h"
+#include "game/GamePackets.h"
 
 namespace {
 

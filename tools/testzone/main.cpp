@@ -125,6 +125,7 @@ Event lines (standard output, CLIENT is 1, 2, ... in order of arrival):
   security CLIENT unexpected            an answer to no request (or to key 0)
   koth CLIENT
   flood start rate=N lines=N / flood done lines=N at=MS   (MS: monotonic clock)
+  flood heard chat CLIENT at=MS         after a "chat" line that arrived during a flood
   packet CLIENT type=0xT size=N [before login]   any other game packet
   player ID added name=NAME arena=ARENA / player ID removed name=NAME
   file name=NAME size=N crc=0xC clients=N
