@@ -554,20 +554,26 @@ TEST_F(Connection, GamePacketsBeforeTheKeyResponseAreDropped) {
 
 // The timeout is three times the average round trip, 100 when there is none;
 // a packet goes out again on the first run of the resend job (every 11th
-// tick) at or after its due time, and again a timeout after that.
+// tick) at or after its due time, and again a timeout after that. The
+// same holds when the machine's 32-bit millisecond clock wraps meanwhile
+// (every 49.7 days of uptime).
 TEST(ConnectionResend, DueTimesFollowTheAverageRoundTrip) {
     struct Case {
         uint16_t average;
         std::vector<int> resentAt;
+        uint32_t startMs;
     } cases[] = {
-        {0, {110, 220, 330}},
-        {25, {77, 154, 231}},
-        {40, {121, 242}},
+        {0, {110, 220, 330}, cLinkHarness::kStartMs},
+        {25, {77, 154, 231}, cLinkHarness::kStartMs},
+        {40, {121, 242}, cLinkHarness::kStartMs},
+        {0, {110, 220, 330}, 0xFFFFFFFFu - 1500},
+        {0, {110, 220, 330}, 0xFFFFFFFFu - 3},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.average);
+        SCOPED_TRACE(testing::Message() << c.average << " from " << c.startMs);
         cRecordingOwner owner;
         cLinkHarness link(owner);
+        link.clock.Set(c.startMs);
         link.Establish();
         if (c.average) link.Inject(core::SyncResponse(link.clock.Hundredths() - c.average, 0));
         ASSERT_EQ(link.conn.Ping().average, c.average);

@@ -2,9 +2,13 @@
 
 #include <algorithm>
 
-namespace {
-uint32_t Hundredths(uint32_t nowMs) { return nowMs / 10; }
-}  // namespace
+uint32_t cHundredthsClock::At(uint32_t nowMs) {
+    if (started_) elapsedMs_ += uint64_t(int64_t(int32_t(nowMs - lastMs_)));
+    else elapsedMs_ = nowMs;
+    started_ = true;
+    lastMs_ = nowMs;
+    return uint32_t(elapsedMs_ / 10);
+}
 
 cSSLink::cSSLink(cSSLinkOptions options, cSSLinkEvents& events, SendFn send)
     : options_(options), events_(events), send_(std::move(send)) {}
@@ -49,10 +53,10 @@ void cSSLink::Dispatch(const cSSPacket& packet, uint32_t nowMs, int depth) {
         case core::kReliable: OnReliable(packet, nowMs, depth); break;
         case core::kAck: reliable_.Acknowledge(packet.GetU32(2)); break;
         case core::kSyncRequest:
-            Emit(core::SyncResponse(packet.GetU32(2), Hundredths(nowMs)));
+            Emit(core::SyncResponse(packet.GetU32(2), hundredths_.At(nowMs)));
             events_.OnSyncRequest();
             break;
-        case core::kSyncResponse: ping_.OnSyncResponse(Hundredths(nowMs), packet.GetU32(2)); break;
+        case core::kSyncResponse: ping_.OnSyncResponse(hundredths_.At(nowMs), packet.GetU32(2)); break;
         case core::kDisconnect:
             if (options_.role == LinkRole::Server) {
                 if (closed_) break;
@@ -235,7 +239,7 @@ void cSSLink::TrackAndEmit(const cSSPacket& payload, uint32_t nowMs) {
         // id of its own.
         datagram = reliable_.Wrap(payload);
     }
-    reliable_.Track(datagram, Hundredths(nowMs));
+    reliable_.Track(datagram, hundredths_.At(nowMs));
     Emit(datagram);
 }
 
@@ -290,7 +294,7 @@ void cSSLink::Pump(uint32_t nowMs, size_t maxPieces) {
 }
 
 void cSSLink::SendSyncRequest(uint32_t nowMs, uint32_t sent, uint32_t received) {
-    Emit(core::SyncRequest(Hundredths(nowMs), sent, received));
+    Emit(core::SyncRequest(hundredths_.At(nowMs), sent, received));
 }
 
 void cSSLink::SendDisconnect() {
@@ -335,7 +339,7 @@ uint32_t cSSLink::ResendTimeout() const {
 }
 
 void cSSLink::ResendDue(uint32_t nowMs) {
-    const uint32_t now = Hundredths(nowMs);
+    const uint32_t now = hundredths_.At(nowMs);
     const uint32_t timeout = ResendTimeout();
     while (reliable_.HasDue(now, timeout)) Emit(reliable_.TakeDue(now));
 }

@@ -25,6 +25,22 @@ enum class LinkRole {
 
 enum class TransferVia { Chunks, Stream };
 
+// The protocol's time stamps, in hundredths of a second, counted on from the
+// millisecond clock. They wrap at 2^32 hundredths, as the wrapping
+// comparisons of the resend and ping arithmetic expect; the clock's 32-bit
+// milliseconds / 10 would fall back to 0 every 49.7 days of the machine's
+// uptime, and a packet sent just before would wait that long for its resend.
+// Until the milliseconds first wrap it is exactly milliseconds / 10.
+class cHundredthsClock {
+public:
+    uint32_t At(uint32_t nowMs);
+
+private:
+    bool started_ = false;
+    uint32_t lastMs_ = 0;
+    uint64_t elapsedMs_ = 0;
+};
+
 struct cSSLinkOptions {
     LinkRole role = LinkRole::Client;
     // Chunk pieces (0x08/0x09) are reassembled; a directory link ignores them.
@@ -172,6 +188,7 @@ private:
     cSSChunkAssembler chunks_;
     cSSStreamAssembler stream_;
     cPingStats ping_;
+    cHundredthsClock hundredths_;
     std::deque<QueueEntry> queue_;
     size_t queuedBytes_ = 0;
     bool overflowed_ = false;
