@@ -39,7 +39,7 @@ private slots:
         for (const std::string& s : storage) argv.push_back(s.c_str());
         const cStartOptions options = ParseStartOptions(int(argv.size()), argv.data());
         QCOMPARE(options.mgver, mgver);
-        QCOMPARE(QString::fromStdString(options.directory.str()), dir);
+        QCOMPARE(QString::fromStdString(options.run.dir.str()), dir);
         QVERIFY(!options.bad);
     }
 
@@ -105,7 +105,9 @@ private slots:
         QVERIFY(ParseStartOptions(2, argv).bad);
     }
 
-    // --zone, --name and --arena hold for one run; a zone given is connected to.
+    // --zone, --name and --arena hold for one run; a zone given is connected
+    // to. Their forms are the shared parser's (test_run_options.cpp); here,
+    // that the desktop client reads them and turns a mistake into "bad".
     void runOverrides_data() {
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<bool>("bad");
@@ -116,9 +118,6 @@ private slots:
         QTest::newRow("zone and name") << QStringList{"--zone", "zone.example:1", "--name", "Bob"} << false
                                        << "zone.example" << 1 << "Bob";
         QTest::newRow("no port") << QStringList{"--zone", "127.0.0.1"} << true << "" << 0 << "";
-        QTest::newRow("port 0") << QStringList{"--zone", "h:0"} << true << "" << 0 << "";
-        QTest::newRow("port too big") << QStringList{"--zone", "h:70000"} << true << "" << 0 << "";
-        QTest::newRow("no host") << QStringList{"--zone", ":5000"} << true << "" << 0 << "";
         QTest::newRow("name missing") << QStringList{"--name"} << true << "" << 0 << "";
     }
     void runOverrides() {
@@ -134,10 +133,12 @@ private slots:
         const cStartOptions o = ParseStartOptions(int(argv.size()), argv.data());
         QCOMPARE(o.bad, bad);
         if (bad) return;
-        QCOMPARE(QString::fromStdString(o.zoneHost.str()), host);
-        QCOMPARE(int(o.zonePort), port);
-        QCOMPARE(o.hasZone, !host.isEmpty());
-        QCOMPARE(QString::fromStdString(o.name.str()), name);
+        QCOMPARE(o.run.zone.has_value(), !host.isEmpty());
+        if (o.run.zone) {
+            QCOMPARE(QString::fromStdString(o.run.zone->host.str()), host);
+            QCOMPARE(int(o.run.zone->port), port);
+        }
+        QCOMPARE(QString::fromStdString(o.run.name.value_or(String()).str()), name);
         QCOMPARE(o.mgver, Switch::None);
     }
 };
