@@ -6,11 +6,13 @@
 #include <poll.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "e2e/support/Process.h"
 #include "net/SSConnection.h"
@@ -29,11 +31,16 @@ public:
         if (onKey) onKey();
     }
     void OnLinkEnded() override {}
-    void OnGamePacket(const cSSPacket& packet) override { packets.push_back(packet); }
+    void OnGamePacket(const cSSPacket& packet) override {
+        packets.push_back(packet);
+        if (onPacket) onPacket(packet);
+    }
     void OnPositionDue() override {}
 
     int keyExchanges = 0;
     std::function<void()> onKey;
+    // Called as each game packet arrives, to see the connection as it was then.
+    std::function<void(const cSSPacket&)> onPacket;
     std::vector<std::string> status;
     std::vector<cSSPacket> packets;
 };
@@ -123,12 +130,6 @@ public:
         std::optional<cSSPacket> p;
         PumpUntil([&] { return (p = c.Take(type)).has_value(); }, deadline);
         return p;
-    }
-
-    // Runs the clients for a while without expecting anything: to show that
-    // something does not happen.
-    void Idle(std::chrono::milliseconds ms) {
-        PumpUntil([] { return false; }, In(ms));
     }
 
     std::string Transcript() const { return zone_.Transcript(); }
@@ -247,10 +248,14 @@ std::string ReadFile(const std::string& path) {
 // --- the harness itself ------------------------------------------------------
 
 TEST(E2EProcess, TalksToAChildAndSeesItsExit) {
-    e2e::cProcess child("/bin/sh", {"-c", "read x; echo \"first $x\"; echo \"second $GREETING\"; echo oops >&2; exit 3"},
+    e2e::cProcess child("/bin/sh",
+                        {"-c", "echo ready; read x; echo \"first $x\"; echo \"second $GREETING\"; echo oops >&2; exit 3"},
                         {"GREETING=hello"});
     ASSERT_TRUE(child.Started());
-    EXPECT_FALSE(child.WaitForLine("^first", In(50ms))) << "nothing before its input";
+    ASSERT_EQ(child.WaitForLine("^ready", In(5s)), "ready");
+    // A deadline already past gives up without waiting. The child is held in
+    // "read" now; "first line" below shows that what it read was the line.
+    EXPECT_FALSE(child.WaitForLine("^first", e2e::Clock::now())) << "nothing before its input";
     ASSERT_TRUE(child.WriteLine("line"));
     // Lines are taken by pattern, in any order; the others wait their turn.
     EXPECT_EQ(child.WaitForLine("^second", In(5s)), "second hello");
@@ -345,7 +350,12 @@ TEST(TestzoneCore, DroppedDatagramsAreResentAndDeliveredOnce) {
     // Only the resend, a second later, can bring it.
     EXPECT_TRUE(rig.Event("^reliable 1 id=0 size=40$", In(5s))) << rig.Transcript();
     EXPECT_TRUE(rig.Event("^bigrel 1 size=40 ok$"));
-    rig.Idle(1500ms);
+    // Once acknowledged, id 0 is never sent again, and every copy sent before
+    // that went out ahead of the next packet: with that packet handled, the
+    // zone has handled them all.
+    ASSERT_TRUE(rig.PumpUntil([&] { return c.conn.Reliable().OutstandingCount() == 0; }, In(5s)));
+    c.conn.SendReliable(cSSPacket{0x7F});
+    ASSERT_TRUE(rig.Event("^reliable 1 id=1 size=1$")) << rig.Transcript();
     EXPECT_FALSE(rig.Zone().TakeLine(std::regex("^reliable 1 id=0 ")));
     EXPECT_FALSE(rig.Zone().TakeLine(std::regex("^bigrel 1 ")));
 }
@@ -382,10 +392,25 @@ TEST(TestzoneCore, SilentZoneStillGetsEverythingOnceItSpeaksAgain) {
     ASSERT_TRUE(rig.Event("^echo quiet$"));
     c.conn.SendReliable(Pattern(20));
     ASSERT_TRUE(rig.Event("^bigrel 1 size=20 ok$"));
-    rig.Idle(300ms);
-    EXPECT_FALSE(c.Take(0x32)) << "nothing leaves a silent zone";
-    EXPECT_EQ(c.conn.Reliable().OutstandingCount(), 1u) << "not even the ACK";
-    rig.Zone().WriteLine("silent off");
+    // What left the zone while it was silent would reach the client ahead of
+    // a packet sent as the silence ends. The two lines go in one write, so the
+    // zone runs them together: no datagram of the client's is answered and
+    // nothing is resent between them.
+    std::optional<bool> dataBefore;
+    size_t outstandingBefore = 0;
+    c.owner.onPacket = [&](const cSSPacket& p) {
+        if (p.GetU8(0) != 0x30 || dataBefore) return;
+        dataBefore = std::any_of(c.owner.packets.begin(), c.owner.packets.end(),
+                                 [](const cSSPacket& q) { return q.GetU8(0) == 0x32; });
+        outstandingBefore = c.conn.Reliable().OutstandingCount();
+    };
+    rig.Zone().WriteLine("silent off\nsend 30 bb");
+    auto marker = rig.Packet(c, 0x30, In(5s));
+    c.owner.onPacket = nullptr;
+    ASSERT_TRUE(marker) << rig.Transcript();
+    ASSERT_TRUE(dataBefore);
+    EXPECT_FALSE(*dataBefore) << "nothing leaves a silent zone";
+    EXPECT_EQ(outstandingBefore, 1u) << "not even the ACK";
     auto p = rig.Packet(c, 0x32, In(5s));
     ASSERT_TRUE(p);
     EXPECT_TRUE(*p == (cSSPacket{0x32, 0xAA}));
