@@ -9,12 +9,13 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
 
 #include "e2e/support/Process.h"
+#include "support/Files.h"
+#include "support/TempDir.h"
 #include "net/SSConnection.h"
 #include "platform/UDPSocket.h"
 
@@ -220,29 +221,6 @@ std::vector<uint8_t> Tiles(const std::vector<uint8_t>& file) {
         if ((v & 0xFFF) < 1024 && ((v >> 12) & 0xFFF) < 1024) tiles[((v >> 12) & 0xFFF) * 1024 + (v & 0xFFF)] = uint8_t(v >> 24);
     }
     return tiles;
-}
-
-// A temporary directory removed at the end of the test.
-struct cTempDir {
-    cTempDir() {
-        char tmpl[] = "/tmp/murmur-testzone-XXXXXX";
-        path = ::mkdtemp(tmpl) ? tmpl : "";
-    }
-    ~cTempDir() {
-        std::error_code ec;
-        if (!path.empty()) std::filesystem::remove_all(path, ec);
-    }
-    std::string File(const std::string& name, const std::string& content = {}) const {
-        std::string p = path + "/" + name;
-        std::ofstream(p, std::ios::binary) << content;
-        return p;
-    }
-    std::string path;
-};
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 // --- the harness itself ------------------------------------------------------
@@ -591,12 +569,11 @@ TEST(TestzoneGame, LoginCodesAndRegistration) {
 
 TEST(TestzoneGame, FilesBothWaysStayInsideTheFilesDirectory) {
     cTempDir dir;
-    ASSERT_FALSE(dir.path.empty());
     std::string served(5000, '\0');
     for (size_t i = 0; i < served.size(); ++i) served[i] = char(i * 13 % 256);
-    dir.File("served.bin", served);
-    std::string pushed = dir.File("push.txt", "pushed news\r\n");
-    cRig rig({"--port", "0", "--files", dir.path});
+    dir.Write("served.bin", served);
+    std::string pushed = dir.Write("push.txt", "pushed news\r\n");
+    cRig rig({"--port", "0", "--files", dir.Path()});
     ASSERT_TRUE(rig.Ready()) << rig.Transcript();
     cClient& c = rig.Connect();
     Enter(rig, c, "Staff", "0");
@@ -634,14 +611,14 @@ TEST(TestzoneGame, FilesBothWaysStayInsideTheFilesDirectory) {
     c.conn.SendPacket(packet);  // above 1000 bytes: stream pieces
     EXPECT_TRUE(rig.Event("^upload 1 name=up.txt size=1471 crc=0x[0-9a-f]{8} stored=1$", In(10s)))
         << rig.Transcript();
-    EXPECT_EQ(ReadFile(dir.path + "/up.txt"), upload);
+    EXPECT_EQ(ReadFile(dir.File("up.txt")), upload);
 
     cSSPacket sneaky(17);
     sneaky.SetU8(0x16, 0);
     sneaky.SetString("../escape.txt", 1, 16);
     c.conn.SendReliable(sneaky);
     EXPECT_TRUE(rig.Event("^upload 1 name=../escape.txt size=0 crc=0x00000000 stored=0$"));
-    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(dir.path).parent_path() / "escape.txt"));
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(dir.Path()).parent_path() / "escape.txt"));
 }
 
 // --- the directory -----------------------------------------------------------
@@ -682,7 +659,7 @@ std::optional<cSSPacket> RequestList(cRig& rig, uint16_t minPopulation) {
 
 TEST(TestzoneDirectory, ServesTheListFileFilteredByPopulation) {
     cTempDir dir;
-    std::string list = dir.File("zones.txt",
+    std::string list = dir.Write("zones.txt",
                                 "# name\tip\tport\tpop\tscoring\tsubgame\tcomment\n"
                                 "Empty Zone\t10.0.0.1\t5000\t0\t0\t0\t\n"
                                 "\n"
@@ -720,8 +697,8 @@ TEST(TestzoneDirectory, LongListsAndForcedStreamsArriveAsStreamPieces) {
     for (int i = 0; i < 40; ++i)
         text += "Zone " + std::to_string(i) + "\t127.0.0." + std::to_string(i + 1) + "\t" + std::to_string(5000 + i) +
                 "\t" + std::to_string(i) + "\t1\t0\t" + std::string(size_t(i), 'c') + "\n";
-    std::string big = dir.File("big.txt", text);
-    std::string small = dir.File("small.txt", "One\t127.0.0.1\t5000\t3\t0\t0\tonly one\n");
+    std::string big = dir.Write("big.txt", text);
+    std::string small = dir.Write("small.txt", "One\t127.0.0.1\t5000\t3\t0\t0\tonly one\n");
     {
         cRig rig({"--port", "0", "--directory", big});
         ASSERT_TRUE(rig.Ready()) << rig.Transcript();
@@ -745,7 +722,7 @@ TEST(TestzoneDirectory, LongListsAndForcedStreamsArriveAsStreamPieces) {
 
 TEST(TestzoneDirectory, ABadListFileIsRefusedWithItsLineNumber) {
     cTempDir dir;
-    std::string bad = dir.File("bad.txt", "Good\t127.0.0.1\t1\t1\t0\t0\tok\nBad\tnot-an-ip\t1\t1\t0\t0\tx\n");
+    std::string bad = dir.Write("bad.txt", "Good\t127.0.0.1\t1\t1\t0\t0\tok\nBad\tnot-an-ip\t1\t1\t0\t0\tx\n");
     e2e::cProcess zone(MURMUR_TESTZONE_PATH, {"--port", "0", "--directory", bad});
     EXPECT_TRUE(zone.Wait(2, In(10s)));
     EXPECT_NE(zone.Stderr().find("bad.txt:2: bad IPv4 address"), std::string::npos) << zone.Transcript();
