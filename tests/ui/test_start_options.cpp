@@ -100,6 +100,33 @@ private slots:
         QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{});
     }
 
+    // A mistake on the command line: the usage line, exit status 2, no window.
+    void mistakesGiveTheUsageLine_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::newRow("bad zone") << QStringList{"--zone", "nohost"};
+        QTest::newRow("zone without port") << QStringList{"--zone", "127.0.0.1"};
+        QTest::newRow("dir without value") << QStringList{"--dir"};
+        QTest::newRow("arena without value") << QStringList{"--name", "Bob", "--arena"};
+    }
+    void mistakesGiveTheUsageLine() {
+        QFETCH(QStringList, args);
+        QTemporaryDir dir;
+        QProcess murmur;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "minimal-does-not-exist");
+        env.insert("MURMUR_DIR", dir.path());
+        murmur.setProcessEnvironment(env);
+        murmur.start(MURMUR_GUI_PATH, args);
+        QVERIFY(murmur.waitForFinished(20000));
+        QCOMPARE(murmur.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(murmur.exitCode(), 2);
+        QCOMPARE(QString::fromLocal8Bit(murmur.readAllStandardError()),
+                 QString("usage: murmur [--dir DIR] [--zone HOST:PORT] [--name NAME] [--arena NAME] "
+                         "[-mgveron | -mgveroff]\n"));
+        QCOMPARE(murmur.readAllStandardOutput(), QByteArray());
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{});
+    }
+
     void dirWithoutValueIsBad() {
         const char* argv[] = {"murmur", "--dir"};
         QVERIFY(ParseStartOptions(2, argv).bad);
