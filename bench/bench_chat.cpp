@@ -1,11 +1,8 @@
 // Chat display and map handling costs: ShowChat into a view that draws
 // nothing, a whole map loaded and checksummed, a 1 MiB map decompressed.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 #include <zlib.h>
 
-#include <cstdio>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +10,7 @@
 #include "chat/ChatCore.h"
 #include "game/MapTools.h"
 #include "platform/Clock.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -31,13 +29,6 @@ public:
     String PeerAddress() const override { return "127.0.0.1"; }
 };
 
-std::string TempDir() {
-    char tmpl[] = "/tmp/murmur-bench-XXXXXX";
-    std::string dir = mkdtemp(tmpl);
-    std::filesystem::create_directory(dir + "/Maps");
-    return dir + "/";
-}
-
 // Every tile of the map named, as a real full map would be.
 std::vector<uint8_t> FullMapFile() {
     std::vector<uint8_t> bytes;
@@ -52,34 +43,30 @@ std::vector<uint8_t> FullMapFile() {
 }
 
 void BM_ShowChatPublicLine(benchmark::State& state) {
-    std::string dir = TempDir();
-    cConfig config(dir.c_str());
+    cTempDir dir("murmur-bench");
+    dir.Subdir("Maps");
+    cConfig config(dir.Dir());
     cNullUI ui;
     ManualClock clock;
-    cChatCore core(config, ui, clock, std::make_unique<cNullSocket>(), dir.c_str(), cMachineInfo{});
+    cChatCore core(config, ui, clock, std::make_unique<cNullSocket>(), dir.Dir(), cMachineInfo{});
     core.AddPlayer(7, "Somebody", "", 0, 8, 0, 0, 0);
     String text("a public line of ordinary length, about sixty characters long");
     for (auto _ : state) core.ShowChat(text, 2, 7);
     state.SetItemsProcessed(state.iterations());
     benchmark::DoNotOptimize(ui.chars);
-    std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_ShowChatPublicLine);
 
 void BM_LoadAndChecksumFullMap(benchmark::State& state) {
-    std::string dir = TempDir();
-    std::string path = dir + "Maps/full.lvl";
-    std::vector<uint8_t> file = FullMapFile();
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    std::fwrite(file.data(), 1, file.size(), f);
-    std::fclose(f);
+    cTempDir dir("murmur-bench");
+    const std::string path = dir.Subdir("Maps") + "/full.lvl";
+    WriteBytes(path, FullMapFile());
     cMapTiles tiles;
     uint32_t key = 0x12345678;
     for (auto _ : state) {
         cMapTools::LoadMapFile(path.c_str(), tiles);
         benchmark::DoNotOptimize(cMapTools::MapChecksum(key++, tiles));
     }
-    std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_LoadAndChecksumFullMap)->Unit(benchmark::kMillisecond);
 

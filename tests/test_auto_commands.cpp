@@ -93,7 +93,7 @@ TEST_F(AutoCommandTest, TogglesRunOnceAndAreSkippedWhileInTheirState) {
                                    "Away Message is set to gone ", "Logging Started on File: first",
                                    "Use \"?log off\" to turn it off."}));
     // "?logbuffer second" and the last "?away" came after their state was set.
-    EXPECT_FALSE(chattest::Exists(tmp.File("Logs/second.htm")));
+    EXPECT_FALSE(Exists(tmp.File("Logs/second.htm")));
     EXPECT_TRUE(core->State().away);
 
     core->RunAutoCommands();
@@ -143,13 +143,13 @@ TEST_F(AutoCommandTest, ChannelsAreJoinedFirstWithoutEcho) {
 }
 
 TEST_F(AutoCommandTest, ListsAreReadAgainAfterTheAutoCommands) {
-    chattest::WriteFile(tmp.File("ignore.txt"), "bob\r\n");
-    chattest::WriteFile(tmp.File("moderate.txt"), "Mod\r\n");
+    WriteFile(tmp.File("ignore.txt"), "bob\r\n");
+    WriteFile(tmp.File("moderate.txt"), "Mod\r\n");
     config.SetAutoCommands("?viewmods/?pignore");
     EnterArena();
     EXPECT_EQ(TakeShown(), (std::vector<String>{"Zone Moderators:", "Perm Ignores:"}));
     EXPECT_TRUE(core->Ignores().IsIgnored("Bob"));
-    chattest::WriteFile(tmp.File("ignore.txt"), "carl\r\n");
+    WriteFile(tmp.File("ignore.txt"), "carl\r\n");
     EnterArena();
     EXPECT_EQ(TakeShown(), (std::vector<String>{"Zone Moderators:  Mod", "Perm Ignores:  bob"}));
     EXPECT_TRUE(core->Ignores().IsIgnored("Bob"));

@@ -163,7 +163,7 @@ TEST_F(ChatLogTest, ANewLogLeavesTheOldOneWithoutItsClosingLine) {
 
 TEST_F(ChatLogTest, TypedNamesStayInsideLogs) {
     std::filesystem::create_directory(tmp.File("Logs/a"));
-    const std::vector<std::string> rootBefore = chattest::DirectoryEntries(tmp.File(""));
+    const std::vector<std::string> rootBefore = DirectoryEntries(tmp.Path());
     const struct {
         const char* line;
         const char* file;
@@ -180,18 +180,18 @@ TEST_F(ChatLogTest, TypedNamesStayInsideLogs) {
         ASSERT_FALSE(answer.empty());
         EXPECT_EQ(answer.back(), kUseLogOff.c_str());
         EXPECT_EQ(LoggingIs(), "Logging is Disabled.");
-        EXPECT_EQ(chattest::DirectoryEntries(tmp.File("Logs")), (std::vector<std::string>{"a", "good.htm"}));
-        EXPECT_TRUE(chattest::DirectoryEntries(tmp.File("Logs/a")).empty());
-        EXPECT_EQ(chattest::DirectoryEntries(tmp.File("")), rootBefore);
+        EXPECT_EQ(DirectoryEntries(tmp.File("Logs")), (std::vector<std::string>{"a", "good.htm"}));
+        EXPECT_TRUE(DirectoryEntries(tmp.File("Logs/a")).empty());
+        EXPECT_EQ(DirectoryEntries(tmp.Path()), rootBefore);
     }
-    EXPECT_FALSE(chattest::Exists("/tmp/up.htm"));
+    EXPECT_FALSE(Exists("/tmp/up.htm"));
 }
 
 TEST_F(ChatLogTest, MissingLogsDirectoryLeavesTheLogClosed) {
     std::filesystem::remove_all(tmp.File("Logs"));
     EXPECT_EQ(Run("?log x"), (std::vector<String>{"Logging Started on File: x", kUseLogOff.c_str()}));
     EXPECT_EQ(LoggingIs(), "Logging is Disabled.");
-    EXPECT_FALSE(chattest::Exists(tmp.File("Logs")));
+    EXPECT_FALSE(Exists(tmp.File("Logs")));
 }
 
 }  // namespace

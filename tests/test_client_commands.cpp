@@ -149,8 +149,8 @@ TEST_F(ClientCommandTest, EveryCommandAndItsNearMisses) {
     EXPECT_FALSE(f.notifyLeave);
     EXPECT_TRUE(f.away);
     EXPECT_EQ(f.awayMessage, "brb, back soon");
-    EXPECT_TRUE(chattest::Exists(tmp.File("Logs/off.txt.htm")));
-    EXPECT_TRUE(chattest::Exists(tmp.File("Logs/buf.htm")));
+    EXPECT_TRUE(Exists(tmp.File("Logs/off.txt.htm")));
+    EXPECT_TRUE(Exists(tmp.File("Logs/buf.htm")));
     // Commands never talk to the zone themselves.
     EXPECT_TRUE(SentChats().empty());
 }

@@ -9,13 +9,12 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "support/FileSizeCap.h"
+#include "support/TempDir.h"
 #include "config/Config.h"
 #include "platform/File.h"
 
@@ -27,39 +26,6 @@ using Bytes = std::vector<uint8_t>;
 
 // The scrambling pad, as fixed by the file format.
 const std::string kPad = "Qw7#pL2v!Zr9+xT4&mN6^bH1*cJ8%dK3";
-
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "murmur-config-XXXXXX").string();
-        if (::mkdtemp(pattern.data())) path_ = pattern;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        if (!path_.empty()) fs::remove_all(path_, ec);
-    }
-    // With the trailing '/' the configuration expects.
-    String Dir() const { return String(path_ + "/"); }
-    std::string File(const std::string& name) const { return path_ + "/" + name; }
-    std::vector<std::string> Entries() const {
-        std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(path_)) names.push_back(entry.path().filename().string());
-        return names;
-    }
-
-private:
-    std::string path_;
-};
-
-Bytes ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteAll(const std::string& path, const Bytes& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
 
 uint32_t Crc(const uint8_t* data, size_t size) {
     return static_cast<uint32_t>(::crc32(::crc32(0L, Z_NULL, 0), data, static_cast<uInt>(size)));
@@ -75,7 +41,7 @@ Bytes RecordOf(const cConfig& config) {
 
 // The record a first run starts with.
 Bytes DefaultRecord() {
-    TempDir dir;
+    cTempDir dir;
     return RecordOf(cConfig(dir.Dir()));
 }
 
@@ -144,7 +110,7 @@ void ForceCrc(Bytes& record, uint32_t target) {
 // ---------------------------------------------------------------- cConfig
 
 TEST(ConfigDefaults, FirstRunWithoutAFile) {
-    TempDir dir;
+    cTempDir dir;
     cConfig config(dir.Dir());
     EXPECT_EQ(config.Path(), dir.Dir() + "Murmur2BE.cfg");
     EXPECT_TRUE(config.Load());
@@ -192,7 +158,7 @@ TEST(ConfigDefaults, ColourSlots) {
         {ChannelColor, 0x000080FF, "Channel Chat Color ->"},
         {ClientColor, 0x00FFFFFF, "Client Message Color ->"},
     };
-    TempDir dir;
+    cTempDir dir;
     cConfig config(dir.Dir());
     for (const Row& row : rows) {
         SCOPED_TRACE(row.slot);
@@ -203,7 +169,7 @@ TEST(ConfigDefaults, ColourSlots) {
 }
 
 TEST(ConfigColours, OutOfRangeSlotsFallToClientColour) {
-    TempDir dir;
+    cTempDir dir;
     cConfig config(dir.Dir());
     config.SetColor(ClientColor, 0x00123456);
     const Bytes before = RecordOf(config);
@@ -216,7 +182,7 @@ TEST(ConfigColours, OutOfRangeSlotsFallToClientColour) {
 }
 
 TEST(ConfigRecord, FieldsSitAtTheirFileOffsets) {
-    TempDir dir;
+    cTempDir dir;
     cConfig config(dir.Dir());
     FillAllFields(config);
     const uint8_t* r = config.Record();
@@ -240,16 +206,16 @@ TEST(ConfigRecord, FieldsSitAtTheirFileOffsets) {
 }
 
 TEST(ConfigFile, SavedFileIsRecordThenChecksumAndLoadsBack) {
-    TempDir dir;
+    cTempDir dir;
     cConfig config(dir.Dir());
     FillAllFields(config);
     ASSERT_TRUE(config.Save());
 
-    const Bytes file = ReadAll(dir.File("Murmur2BE.cfg"));
+    const Bytes file = ReadBytes(dir.File("Murmur2BE.cfg"));
     ASSERT_EQ(file.size(), 728u);
     EXPECT_EQ(Bytes(file.begin(), file.begin() + 724), RecordOf(config));
     EXPECT_EQ(file, FileImage(RecordOf(config)));
-    EXPECT_EQ(dir.Entries(), std::vector<std::string>{"Murmur2BE.cfg"});
+    EXPECT_EQ(DirectoryEntries(dir.Path()), std::vector<std::string>{"Murmur2BE.cfg"});
 
     cConfig loaded(dir.Dir());
     EXPECT_EQ(RecordOf(loaded), RecordOf(config));
@@ -258,21 +224,21 @@ TEST(ConfigFile, SavedFileIsRecordThenChecksumAndLoadsBack) {
 }
 
 TEST(ConfigFile, OtherFileNameInTheSameDirectory) {
-    TempDir dir;
+    cTempDir dir;
     cConfig config(dir.Dir(), "other.cfg");
     config.SetZonePort(1234);
     ASSERT_TRUE(config.Save());
-    EXPECT_EQ(ReadAll(dir.File("other.cfg")).size(), 728u);
+    EXPECT_EQ(ReadBytes(dir.File("other.cfg")).size(), 728u);
     EXPECT_EQ(cConfig(dir.Dir(), "other.cfg").ZonePort(), 1234);
 }
 
 TEST(ConfigFile, AnyChangedByteFallsBackToDefaults) {
-    TempDir dir;
+    cTempDir dir;
     const Bytes defaults = DefaultRecord();
     cConfig config(dir.Dir());
     FillAllFields(config);
     ASSERT_TRUE(config.Save());
-    const Bytes good = ReadAll(dir.File("Murmur2BE.cfg"));
+    const Bytes good = ReadBytes(dir.File("Murmur2BE.cfg"));
 
     // Version, name, password, a padding byte, port, a colour, the last
     // record byte, and the checksum itself.
@@ -280,7 +246,7 @@ TEST(ConfigFile, AnyChangedByteFallsBackToDefaults) {
         SCOPED_TRACE(at);
         Bytes bad = good;
         bad[at] ^= 0x01;
-        WriteAll(dir.File("Murmur2BE.cfg"), bad);
+        WriteBytes(dir.File("Murmur2BE.cfg"), bad);
         cConfig loaded(dir.Dir());
         EXPECT_TRUE(loaded.Load());
         EXPECT_EQ(RecordOf(loaded), defaults);
@@ -288,13 +254,13 @@ TEST(ConfigFile, AnyChangedByteFallsBackToDefaults) {
 }
 
 TEST(ConfigFile, ForeignVersionWithRightChecksumLoadsDefaults) {
-    TempDir dir;
+    cTempDir dir;
     cConfig config(dir.Dir());
     FillAllFields(config);
     Bytes record = RecordOf(config);
     record[0] = 273 & 0xFF;
     record[1] = 273 >> 8;
-    WriteAll(dir.File("Murmur2BE.cfg"), FileImage(record));
+    WriteBytes(dir.File("Murmur2BE.cfg"), FileImage(record));
 
     cConfig loaded(dir.Dir());
     EXPECT_TRUE(loaded.Load());
@@ -310,14 +276,14 @@ TEST(ConfigFile, ShortAndUnreadableFilesLoadDefaults) {
     // A bare record reads its missing checksum as 0, which does not match.
     const Row rows[] = {{"empty", 0, false}, {"one byte short", 723, false}, {"no checksum", 724, true},
                         {"half a checksum", 726, true}};
-    TempDir dir;
+    cTempDir dir;
     cConfig config(dir.Dir());
     FillAllFields(config);
     ASSERT_NE(Crc(config.Record(), cConfig::kRecordSize), 0u);
     const Bytes good = FileImage(RecordOf(config));
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
-        WriteAll(dir.File("Murmur2BE.cfg"), Bytes(good.begin(), good.begin() + long(row.size)));
+        WriteBytes(dir.File("Murmur2BE.cfg"), Bytes(good.begin(), good.begin() + long(row.size)));
         cConfig loaded(dir.Dir());
         EXPECT_EQ(loaded.Load(), row.loaded);
         EXPECT_EQ(RecordOf(loaded), DefaultRecord());
@@ -325,13 +291,13 @@ TEST(ConfigFile, ShortAndUnreadableFilesLoadDefaults) {
 }
 
 TEST(ConfigFile, BareRecordWithZeroCrcLoads) {
-    TempDir dir;
+    cTempDir dir;
     cConfig config(dir.Dir());
     FillAllFields(config);
     Bytes record = RecordOf(config);
     ForceCrc(record, 0);
     ASSERT_EQ(Crc(record.data(), record.size()), 0u);
-    WriteAll(dir.File("Murmur2BE.cfg"), record);
+    WriteBytes(dir.File("Murmur2BE.cfg"), record);
 
     cConfig loaded(dir.Dir());
     EXPECT_EQ(RecordOf(loaded), record);
@@ -339,19 +305,19 @@ TEST(ConfigFile, BareRecordWithZeroCrcLoads) {
 }
 
 TEST(ConfigFile, BytesAfterTheChecksumAreIgnored) {
-    TempDir dir;
+    cTempDir dir;
     cConfig config(dir.Dir());
     FillAllFields(config);
     Bytes file = FileImage(RecordOf(config));
     file.insert(file.end(), 50, 0xAB);
-    WriteAll(dir.File("Murmur2BE.cfg"), file);
+    WriteBytes(dir.File("Murmur2BE.cfg"), file);
     EXPECT_EQ(RecordOf(cConfig(dir.Dir())), RecordOf(config));
 }
 
 TEST(ConfigFile, ChecksumHoldingByte0xFFLoads) {
     // For each checksum byte, a record whose CRC has 0xFF exactly there: an
     // end-of-file test on the byte reads must not mistake it for a short file.
-    TempDir dir;
+    cTempDir dir;
     for (size_t byte = 0; byte < 4; ++byte) {
         SCOPED_TRACE(byte);
         cConfig config(dir.Dir(), "search.cfg");
@@ -363,7 +329,7 @@ TEST(ConfigFile, ChecksumHoldingByte0xFFLoads) {
         }
         ASSERT_TRUE(found);
         ASSERT_TRUE(config.Save());
-        const Bytes file = ReadAll(dir.File("search.cfg"));
+        const Bytes file = ReadBytes(dir.File("search.cfg"));
         ASSERT_EQ(file.size(), 728u);
         EXPECT_EQ(file[724 + byte], 0xFF);
 
@@ -378,7 +344,7 @@ TEST(ConfigPassword, ScrambledWithThePad) {
         std::string password;
     };
     const Row rows[] = {{""}, {"a"}, {"hunter2"}, {std::string(31, 'x')}, {"0123456789abcdefghijklmnopqrstuv"}};
-    TempDir dir;
+    cTempDir dir;
     for (const Row& row : rows) {
         SCOPED_TRACE(row.password);
         cConfig config(dir.Dir());
@@ -397,7 +363,7 @@ TEST(ConfigPassword, ScrambledWithThePad) {
 }
 
 TEST(ConfigPassword, NewPasswordReplacesALongerOne) {
-    TempDir dir;
+    cTempDir dir;
     cConfig config(dir.Dir());
     ASSERT_TRUE(config.SetPassword(String(std::string(32, 'p'))));
     ASSERT_TRUE(config.SetPassword(""));
@@ -425,7 +391,7 @@ TEST(ConfigLimits, TextFieldsTakeUpToTheirMaximum) {
     const std::pair<const char*, size_t> expectedMax[] = {{"Name", 32}, {"Password", 32}, {"StartArena", 32},
                                                           {"Chats", 200}, {"AutoCommands", 200}, {"ZoneName", 100},
                                                           {"ZoneIP", 20}, {"FontFace", 32}};
-    TempDir dir;
+    cTempDir dir;
     for (size_t i = 0; i < std::size(fields); ++i) {
         const Field& field = fields[i];
         SCOPED_TRACE(field.name);
@@ -452,20 +418,20 @@ TEST(ConfigLimits, TextFieldsTakeUpToTheirMaximum) {
 TEST(ConfigFile, UnterminatedTextFromDiskStaysInsideItsField) {
     // A foreign writer may fill a field to the brim; reading it must stop at
     // the field's end, not run into the next one.
-    TempDir dir;
+    cTempDir dir;
     Bytes record = DefaultRecord();
     std::fill(record.begin() + 2, record.begin() + 35, uint8_t('n'));
     std::fill(record.begin() + 605, record.begin() + 626, uint8_t('9'));
-    WriteAll(dir.File("Murmur2BE.cfg"), FileImage(record));
+    WriteBytes(dir.File("Murmur2BE.cfg"), FileImage(record));
     cConfig loaded(dir.Dir());
     EXPECT_EQ(loaded.Name(), String(std::string(33, 'n')));
     EXPECT_EQ(loaded.ZoneIP(), String(std::string(21, '9')));
 }
 
 TEST(ConfigFile, FileIsPrivateToItsOwner) {
-    TempDir dir;
+    cTempDir dir;
     // An older file that others could read is replaced by a private one.
-    WriteAll(dir.File("Murmur2BE.cfg"), Bytes(10, 0));
+    WriteBytes(dir.File("Murmur2BE.cfg"), Bytes(10, 0));
     ASSERT_EQ(::chmod(dir.File("Murmur2BE.cfg").c_str(), 0644), 0);
     cConfig config(dir.Dir());
     ASSERT_TRUE(config.Save());
@@ -475,19 +441,19 @@ TEST(ConfigFile, FileIsPrivateToItsOwner) {
 }
 
 TEST(ConfigSave, FailedSaveKeepsTheOldFile) {
-    TempDir dir;
+    cTempDir dir;
     cConfig config(dir.Dir());
     FillAllFields(config);
     ASSERT_TRUE(config.Save());
-    const Bytes old = ReadAll(dir.File("Murmur2BE.cfg"));
+    const Bytes old = ReadBytes(dir.File("Murmur2BE.cfg"));
 
     ASSERT_TRUE(config.SetName("Changed"));
     {
         cFileSizeCap cap(100);
         EXPECT_FALSE(config.Save());
     }
-    EXPECT_EQ(ReadAll(dir.File("Murmur2BE.cfg")), old);
-    EXPECT_EQ(dir.Entries(), std::vector<std::string>{"Murmur2BE.cfg"});
+    EXPECT_EQ(ReadBytes(dir.File("Murmur2BE.cfg")), old);
+    EXPECT_EQ(DirectoryEntries(dir.Path()), std::vector<std::string>{"Murmur2BE.cfg"});
 
     // Once there is room again the same save goes through.
     ASSERT_TRUE(config.Save());
@@ -497,33 +463,33 @@ TEST(ConfigSave, FailedSaveKeepsTheOldFile) {
 TEST(ConfigSave, FailuresAreReportedAndLeaveNoTemporaryFile) {
     struct Row {
         const char* what;
-        std::function<void(const TempDir&)> arrange;
+        std::function<void(const cTempDir&)> arrange;
         String directory;  // relative to the temporary directory
     };
     const Row rows[] = {
         // rename() cannot put a file over a directory that has entries.
         {"target is a directory",
-         [](const TempDir& d) {
+         [](const cTempDir& d) {
              fs::create_directory(d.File("Murmur2BE.cfg"));
-             WriteAll(d.File("Murmur2BE.cfg") + "/keep", Bytes{1});
+             WriteBytes(d.File("Murmur2BE.cfg") + "/keep", Bytes{1});
          },
          ""},
-        {"directory is missing", [](const TempDir&) {}, "missing/"},
-        {"directory is a regular file", [](const TempDir& d) { WriteAll(d.File("plain"), Bytes{1}); }, "plain/"},
+        {"directory is missing", [](const cTempDir&) {}, "missing/"},
+        {"directory is a regular file", [](const cTempDir& d) { WriteBytes(d.File("plain"), Bytes{1}); }, "plain/"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
-        TempDir dir;
+        cTempDir dir;
         row.arrange(dir);
-        const auto before = dir.Entries();
+        const auto before = DirectoryEntries(dir.Path());
         cConfig config(dir.Dir() + row.directory);
         EXPECT_FALSE(config.Save());
-        EXPECT_EQ(dir.Entries(), before);
+        EXPECT_EQ(DirectoryEntries(dir.Path()), before);
     }
 }
 
 TEST(ConfigFile, DirectoryInPlaceOfTheFileLoadsDefaults) {
-    TempDir dir;
+    cTempDir dir;
     fs::create_directory(dir.File("Murmur2BE.cfg"));
     cConfig config(dir.Dir());
     EXPECT_FALSE(config.Load());
@@ -533,7 +499,7 @@ TEST(ConfigFile, DirectoryInPlaceOfTheFileLoadsDefaults) {
 // ---------------------------------------------------------------- cFile
 
 TEST(ConfigFileWrapper, ByteAndWordAccess) {
-    TempDir dir;
+    cTempDir dir;
     cFile file(String(dir.File("data.bin")));
     EXPECT_FALSE(file.Exists());
     EXPECT_FALSE(file.Open());
@@ -548,7 +514,7 @@ TEST(ConfigFileWrapper, ByteAndWordAccess) {
     EXPECT_EQ(file.Size(), 8);
     file.Close();
     EXPECT_FALSE(file.IsOpen());
-    EXPECT_EQ(ReadAll(dir.File("data.bin")), (Bytes{0x33, 0x22, 0xFF, 0x11, 0xFF, 0x7F, 'a', 'b'}));
+    EXPECT_EQ(ReadBytes(dir.File("data.bin")), (Bytes{0x33, 0x22, 0xFF, 0x11, 0xFF, 0x7F, 'a', 'b'}));
 
     ASSERT_TRUE(file.Exists());
     ASSERT_TRUE(file.Open());
@@ -582,19 +548,19 @@ TEST(ConfigFileWrapper, ClosedFileMovesNothing) {
 }
 
 TEST(ConfigFileWrapper, WriteAtomicallyReplacesWholeWithTheGivenMode) {
-    TempDir dir;
+    cTempDir dir;
     const String path(dir.File("ignore.txt"));
-    WriteAll(path.str(), Bytes(5000, 'x'));
+    WriteBytes(path.str(), Bytes(5000, 'x'));
     const Bytes text{'a', '\r', '\n'};
     ASSERT_TRUE(cFile::WriteAtomically(path, text.data(), text.size(), 0644));
-    EXPECT_EQ(ReadAll(path.str()), text);
+    EXPECT_EQ(ReadBytes(path.str()), text);
     struct stat st;
     ASSERT_EQ(::stat(path.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0644u);
 
     ASSERT_TRUE(cFile::WriteAtomically(path, nullptr, 0, 0600));
-    EXPECT_EQ(ReadAll(path.str()), Bytes{});
-    EXPECT_EQ(dir.Entries(), std::vector<std::string>{"ignore.txt"});
+    EXPECT_EQ(ReadBytes(path.str()), Bytes{});
+    EXPECT_EQ(DirectoryEntries(dir.Path()), std::vector<std::string>{"ignore.txt"});
 }
 
 }  // namespace

@@ -199,7 +199,7 @@ TEST_F(EarlyGamePackets, ARefusedLoginLeavesGamePacketsUnhandled) {
 // --- temporary files left by a save that was killed
 
 TEST(StaleTemporaryFiles, OnlyUnlockedTemporaryFilesOfOwnSavesAreRemoved) {
-    cTempDir tmp;
+    cProgramDir tmp;
     auto make = [&](const std::string& name) { WriteBytes(tmp.File(name), Bytes{'x'}); };
     const std::vector<std::string> stale = {"Murmur2BE.cfg.Ab12Cd", "ignore.txt.000000", "moderate.txt.zZ9yY8",
                                             "murmur-desktop.ini.aaaaaa"};
@@ -232,6 +232,6 @@ TEST(StaleTemporaryFiles, ASaveAfterTheCleanUpStillWorks) {
     ASSERT_TRUE(config.Save());
     EXPECT_EQ(cConfig(tmp.Dir()).Name(), "After");
     size_t files = 0;
-    for (const auto& e : std::filesystem::directory_iterator(tmp.File(""))) files += e.is_regular_file();
+    for (const auto& e : std::filesystem::directory_iterator(tmp.Path())) files += e.is_regular_file();
     EXPECT_EQ(files, 1u) << "only the configuration; no temporary file left";
 }

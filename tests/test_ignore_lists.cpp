@@ -7,9 +7,6 @@
 
 namespace {
 
-using chattest::ReadFile;
-using chattest::WriteFile;
-
 class IgnoreListTest : public chattest::ChatTest {
 protected:
     void SetUp() override { InArenaWithBobAndCarl(); }
@@ -92,7 +89,7 @@ TEST_F(IgnoreListTest, FailedRewriteKeepsTheOldFile) {
     EXPECT_EQ(IgnoreFile(), "old\r\n");
     // The list in memory changed all the same, and no temporary file is left.
     EXPECT_TRUE(core->Ignores().IsIgnored("Newcomer"));
-    for (const std::string& name : chattest::DirectoryEntries(tmp.File("")))
+    for (const std::string& name : DirectoryEntries(tmp.Path()))
         EXPECT_EQ(name.find("ignore.txt."), std::string::npos) << name;
     // The next successful rewrite holds both.
     Run("?pignore third");
@@ -104,7 +101,7 @@ TEST_F(IgnoreListTest, UnwritableIgnoreFileIsSilent) {
     EXPECT_EQ(Run("?pignore Bob"), std::vector<String>{"Added (bob) to Temp Ignore."});
     EXPECT_TRUE(std::filesystem::is_directory(tmp.File("ignore.txt")));
     EXPECT_TRUE(core->Ignores().IsIgnored("bob"));
-    EXPECT_EQ(chattest::DirectoryEntries(tmp.File("")),
+    EXPECT_EQ(DirectoryEntries(tmp.Path()),
               (std::vector<std::string>{"Logs", "Maps", "ignore.txt"}));
 }
 

@@ -1,5 +1,7 @@
 // The roster packets: players entering and leaving, the own id, and the
 // death, score, frequency and ship events.
+#include <tuple>
+
 #include "support/GameFixture.h"
 
 namespace {
@@ -172,8 +174,15 @@ TEST_F(RosterPackets, EventsChangeTheRecordAndTheList) {
 
 TEST_F(RosterPackets, EventsForUnknownIdsAddNothingAndShowNothing) {
     core->State().notifyEnter = core->State().notifyLeave = core->State().notifyDeath = true;
-    Game(PlayerRecord(1, "Alice"));
+    // Every field set, so that an event landing on the wrong record shows.
+    Game(PlayerRecord(1, "Alice", 3, 1, "Squad", 10, 20, 5, 6));
+    auto fields = [](const USERDATA& p) {
+        return std::make_tuple(p.name.str(), p.squad.str(), p.freq, p.ship, p.points, p.wins, p.losses, p.isSelf);
+    };
+    const auto alice = fields(*core->Player(1));
     ui.Reset();
+    // Some name the unknown id, some also the known player 1: neither may
+    // change Alice's record, and none may add one for 9.
     const cSSPacket events[] = {
         U16At1(0x04, 9), Death(9, 1, 5), Death(1, 9, 5), Death(9, 9, 5), Score(9, 1, 2, 3, 4),
         Freq(9, 1),      ShipFreq(9, 2, 3),
@@ -183,10 +192,11 @@ TEST_F(RosterPackets, EventsForUnknownIdsAddNothingAndShowNothing) {
         Game(e);
         EXPECT_EQ(core->Players().size(), 1u);
         EXPECT_EQ(core->Player(9), nullptr);
+        ASSERT_NE(core->Player(1), nullptr);
+        EXPECT_EQ(fields(*core->Player(1)), alice);
     }
     EXPECT_TRUE(Lines().empty());
     EXPECT_TRUE(ui.listOps.empty());
-    EXPECT_EQ(core->Player(1)->points, 0u);
 }
 
 TEST_F(RosterPackets, NotifyLines) {

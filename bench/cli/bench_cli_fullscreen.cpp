@@ -6,7 +6,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -14,6 +13,7 @@
 
 #include "e2e/support/Process.h"
 #include "e2e/support/Tmux.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -58,12 +58,8 @@ int main(int argc, char** argv) {
     const int idleSeconds = argc > 1 ? std::atoi(argv[1]) : 30;
     const int floodSeconds = argc > 2 ? std::atoi(argv[2]) : 10;
     if (e2e::cTmux::Program().empty()) return Fail("tmux is not installed");
-    char tmpl[] = "/tmp/murmur-bench-XXXXXX";
-    if (!::mkdtemp(tmpl)) return Fail("no temporary directory");
-    int rc = Run(tmpl, idleSeconds, floodSeconds);
-    std::error_code ec;
-    std::filesystem::remove_all(tmpl, ec);
-    return rc;
+    cTempDir tmp("murmur-bench");
+    return Run(tmp.Path(), idleSeconds, floodSeconds);
 }
 
 int Run(const std::string& tmp, int idleSeconds, int floodSeconds) {

@@ -1,7 +1,8 @@
 #include "cli/Options.h"
 
 #include <cstdlib>
-#include <cstring>
+
+#include "platform/HostPort.h"
 
 const char* const kCliUsage =
     "Usage: murmur-cli [options]\n"
@@ -45,32 +46,14 @@ const char* const kCliUsage =
 
 cCliOptions ParseCliOptions(int argc, char** argv) {
     cCliOptions o;
-    auto need = [&](int& i, const char* option) -> const char* {
-        if (i + 1 >= argc) {
-            o.error = String::Format("%s needs a value", option);
-            return nullptr;
-        }
-        return argv[++i];
-    };
+    auto need = [&](int& i) { return TakeOptionValue(argc, argv, i, o.error); };
     for (int i = 1; i < argc && o.error.Empty(); ++i) {
+        if (TakeRunOption(argc, argv, i, o.run, o.error) != RunOptionResult::NotOurs) continue;
         String a(argv[i]);
         const char* v = nullptr;
-        if (a == "--help" || a == "-h") o.help = true;
-        else if (a == "--version") o.version = true;
-        else if (a == "--show-zone") o.showZone = true;
+        if (a == "--show-zone") o.showZone = true;
         else if (a == "--plain") o.mode = cCliOptions::Mode::Plain;
         else if (a == "--tui") o.mode = cCliOptions::Mode::FullScreen;
-        else if (a == "--dir") { if ((v = need(i, "--dir"))) o.dir = v; }
-        else if (a == "--zone") {
-            if ((v = need(i, "--zone"))) {
-                String host;
-                std::optional<uint16_t> port;
-                if (!SplitHostPort(v, host, port) || !port) o.error = "--zone needs HOST:PORT";
-                else { o.zoneHost = host; o.zonePort = port; }
-            }
-        }
-        else if (a == "--name") { if ((v = need(i, "--name"))) o.name = String(v); }
-        else if (a == "--arena") { if ((v = need(i, "--arena"))) o.arena = String(v); }
         else if (a.StartsWith("--color=")) {
             String c = a.Substring(8);
             if (c == "auto") o.colour = cCliOptions::Colour::Auto;
@@ -86,13 +69,13 @@ cCliOptions ParseCliOptions(int argc, char** argv) {
                 if (port) o.zonesPort = *port;
             }
         }
-        else if (a == "--min-pop") { if ((v = need(i, "--min-pop"))) o.minPop = std::atoi(v); }
-        else if (a == "--reg-email") { if ((v = need(i, "--reg-email"))) { o.registration.email = v; o.haveRegistration = true; } }
-        else if (a == "--reg-name") { if ((v = need(i, "--reg-name"))) o.registration.realName = v; }
-        else if (a == "--reg-city") { if ((v = need(i, "--reg-city"))) o.registration.city = v; }
-        else if (a == "--reg-state") { if ((v = need(i, "--reg-state"))) o.registration.state = v; }
-        else if (a == "--reg-age") { if ((v = need(i, "--reg-age"))) o.registration.age = static_cast<uint8_t>(std::atoi(v)); }
-        else if (a == "--reg-sex") { if ((v = need(i, "--reg-sex"))) o.registration.sex = (v[0] == 'M' || v[0] == 'm') ? 'M' : 'F'; }
+        else if (a == "--min-pop") { if ((v = need(i))) o.minPop = std::atoi(v); }
+        else if (a == "--reg-email") { if ((v = need(i))) { o.registration.email = v; o.haveRegistration = true; } }
+        else if (a == "--reg-name") { if ((v = need(i))) o.registration.realName = v; }
+        else if (a == "--reg-city") { if ((v = need(i))) o.registration.city = v; }
+        else if (a == "--reg-state") { if ((v = need(i))) o.registration.state = v; }
+        else if (a == "--reg-age") { if ((v = need(i))) o.registration.age = static_cast<uint8_t>(std::atoi(v)); }
+        else if (a == "--reg-sex") { if ((v = need(i))) o.registration.sex = (v[0] == 'M' || v[0] == 'm') ? 'M' : 'F'; }
         else if (a == "--password" || a.StartsWith("--password=")) {
             o.error = "the password is not taken from the command line: set it in the configuration or $MURMUR_PASSWORD";
         }

@@ -3,21 +3,15 @@
 #include <cstdint>
 #include <optional>
 
-#include "platform/String.h"
+#include "config/RunOptions.h"
 #include "game/Registration.h"
-#include "platform/HostPort.h"
+#include "platform/String.h"
 
 struct cCliOptions {
-    String dir;
-    std::optional<String> zoneHost;
-    std::optional<uint16_t> zonePort;
-    std::optional<String> name;
-    std::optional<String> arena;
+    cRunOptions run;  // --dir, --zone, --name, --arena, --help, --version
     enum class Colour { Auto, Always, Never } colour = Colour::Auto;
     // Full screen when standard input and output are both terminals.
     enum class Mode { Auto, Plain, FullScreen } mode = Mode::Auto;
-    bool help = false;
-    bool version = false;
     bool showZone = false;
     // --zones [HOST[:PORT]]
     bool zones = false;

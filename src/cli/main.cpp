@@ -76,39 +76,39 @@ int main(int argc, char** argv) {
         std::fputs(kCliUsage, stderr);
         return 2;
     }
-    if (opt.help) {
+    if (opt.run.help) {
         std::fputs(kCliUsage, stdout);
         return 0;
     }
-    if (opt.version) {
+    if (opt.run.version) {
         std::printf("murmur-cli %s\n", MURMUR_VERSION);
         return 0;
     }
     if (opt.zones) return RunZoneListCommand(opt.zonesHost, opt.zonesPort, opt.minPop, 10000, stdout, stderr);
 
-    String dir = ResolveProgramDirectory(opt.dir);
+    String dir = ResolveProgramDirectory(opt.run.dir);
     RemoveStaleTemporaryFiles(dir);
     EnsureDirectory(dir + String("Maps"));
     EnsureDirectory(dir + String("Logs"));
     cConfig config(dir);
     cOverrides saved{config.Name(), config.ZoneIP(), config.StartArena(), config.ZonePort()};
-    if (opt.zoneHost) {
-        if (!config.SetZoneIP(*opt.zoneHost)) {
+    if (opt.run.zone) {
+        if (!config.SetZoneIP(opt.run.zone->host)) {
             std::fprintf(stderr, "murmur-cli: zone host longer than %zu characters\n", cConfig::kZoneIPMax);
             return 2;
         }
-        config.SetZonePort(*opt.zonePort);
+        config.SetZonePort(opt.run.zone->port);
         saved.any = true;
     }
-    if (opt.name) {
-        if (!config.SetName(*opt.name)) {
+    if (opt.run.name) {
+        if (!config.SetName(*opt.run.name)) {
             std::fprintf(stderr, "murmur-cli: name longer than %zu characters\n", cConfig::kNameMax);
             return 2;
         }
         saved.any = true;
     }
-    if (opt.arena) {
-        if (!config.SetStartArena(*opt.arena)) {
+    if (opt.run.arena) {
+        if (!config.SetStartArena(*opt.run.arena)) {
             std::fprintf(stderr, "murmur-cli: arena name longer than %zu characters\n", cConfig::kStartArenaMax);
             return 2;
         }

@@ -1,7 +1,5 @@
 #include "ui/StartOptions.h"
 
-#include "platform/HostPort.h"
-
 #include <cstring>
 #include <vector>
 
@@ -31,43 +29,16 @@ cStartOptions ParseStartOptions(int argc, const char* const* argv) {
     std::vector<const char*> rest;
     for (int i = 1; i < argc; ++i) {
         const char* arg = argv[i];
-        if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) {
-            options.help = true;
-        } else if (std::strcmp(arg, "--version") == 0) {
-            options.version = true;
-        } else if (std::strcmp(arg, "--dir") == 0) {
-            if (i + 1 >= argc) {
-                options.bad = true;
-                break;
-            }
-            options.directory = argv[++i];
-        } else if (std::strncmp(arg, "--dir=", 6) == 0) {
-            options.directory = arg + 6;
-        } else if (std::strcmp(arg, "--zone") == 0 || std::strcmp(arg, "--name") == 0 ||
-                   std::strcmp(arg, "--arena") == 0) {
-            if (i + 1 >= argc) {
-                options.bad = true;
-                break;
-            }
-            const String value = argv[++i];
-            if (arg[2] == 'z') {
-                std::optional<uint16_t> port;
-                if (!SplitHostPort(value, options.zoneHost, port) || !port) {
-                    options.bad = true;
-                    break;
-                }
-                options.zonePort = *port;
-                options.hasZone = true;
-            } else if (arg[2] == 'n') {
-                options.name = value;
-                options.hasName = true;
-            } else {
-                options.arena = value;
-                options.hasArena = true;
-            }
-        } else {
-            rest.push_back(arg);
+        // Every mistake gets the one usage line, so the error text is not kept.
+        String error;
+        const RunOptionResult shared = TakeRunOption(argc, argv, i, options.run, error);
+        if (shared == RunOptionResult::Bad) {
+            options.bad = true;
+            break;
         }
+        if (shared == RunOptionResult::Taken) continue;
+        if (std::strncmp(arg, "--dir=", 6) == 0) options.run.dir = arg + 6;
+        else rest.push_back(arg);
     }
     if (rest.size() == 1) {
         if (std::strcmp(rest[0], "-mgveron") == 0) options.mgver = cStartOptions::Switch::MgVerOn;

@@ -2,18 +2,14 @@
 // The desktop client's command line. Qt-free.
 #include <cstdint>
 
-#include "platform/String.h"
+#include "config/RunOptions.h"
 
 struct cStartOptions {
     enum class Switch { None, MgVerOn, MgVerOff };
     Switch mgver = Switch::None;
-    String directory;  // from --dir, empty when not given
-    // For this run only (not saved): --zone HOST:PORT, --name NAME, --arena NAME.
+    // --dir (also "--dir=DIR"), --zone, --name, --arena, --help, --version.
     // A zone given here is connected to at start.
-    String zoneHost, name, arena;
-    uint16_t zonePort = 0;
-    bool hasZone = false, hasName = false, hasArena = false;
-    bool help = false, version = false;  // --help (-h), --version: print and end
+    cRunOptions run;
     bool bad = false;  // an option without its value, or a bad --zone
 };
 

@@ -15,11 +15,11 @@
 int main(int argc, char** argv) {
     const cStartOptions options = ParseStartOptions(argc, argv);
     // Answered before anything else: no display needed, nothing created.
-    if (options.help) {
+    if (options.run.help) {
         std::fputs(kDesktopUsage, stdout);
         return 0;
     }
-    if (options.version) {
+    if (options.run.version) {
         std::printf("murmur %s\n", MURMUR_VERSION);
         return 0;
     }
@@ -28,7 +28,7 @@ int main(int argc, char** argv) {
                    stderr);
         return 2;
     }
-    const String directory = ResolveProgramDirectory(options.directory);
+    const String directory = ResolveProgramDirectory(options.run.dir);
     RemoveStaleTemporaryFiles(directory);
     cConfig config(directory);
     const String loadedZoneIP = config.ZoneIP(), loadedName = config.Name(), loadedArena = config.StartArena();
@@ -43,19 +43,19 @@ int main(int argc, char** argv) {
 
     // Settings from the command line hold for this run; what the user sets in
     // the dialogs meanwhile is kept.
-    if ((options.hasZone && !(config.SetZoneIP(options.zoneHost) && (config.SetZonePort(options.zonePort), true))) ||
-        (options.hasName && !config.SetName(options.name)) ||
-        (options.hasArena && !config.SetStartArena(options.arena))) {
+    const cRunOptions& run = options.run;
+    if ((run.zone && !(config.SetZoneIP(run.zone->host) && (config.SetZonePort(run.zone->port), true))) ||
+        (run.name && !config.SetName(*run.name)) || (run.arena && !config.SetStartArena(*run.arena))) {
         std::fputs("murmur: a value given on the command line is longer than its setting allows\n", stderr);
         return 2;
     }
     auto restoreOverrides = [&] {
-        if (options.hasZone && config.ZoneIP() == options.zoneHost && config.ZonePort() == options.zonePort) {
+        if (run.zone && config.ZoneIP() == run.zone->host && config.ZonePort() == run.zone->port) {
             config.SetZoneIP(loadedZoneIP);
             config.SetZonePort(loadedZonePort);
         }
-        if (options.hasName && config.Name() == options.name) config.SetName(loadedName);
-        if (options.hasArena && config.StartArena() == options.arena) config.SetStartArena(loadedArena);
+        if (run.name && config.Name() == *run.name) config.SetName(loadedName);
+        if (run.arena && config.StartArena() == *run.arena) config.SetStartArena(loadedArena);
     };
 
     QApplication app(argc, argv);
@@ -76,9 +76,9 @@ int main(int argc, char** argv) {
             return 2;
         }
         window.show();
-        window.Start(options.hasZone);
+        window.Start(run.zone.has_value());
         // A newcomer with no zone yet is shown how to get connected.
-        if (!options.hasZone && (config.ZoneIP().Empty() || config.ZonePort() == 0))
+        if (!run.zone && (config.ZoneIP().Empty() || config.ZonePort() == 0))
             QTimer::singleShot(0, &window, [&window] { window.OpenConnectDialog(); });
         result = QApplication::exec();
         save = !window.ExitRequested();

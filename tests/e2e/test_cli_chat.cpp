@@ -8,7 +8,7 @@ namespace {
 
 TEST(CliChat, TwoClientsSeeEachOthersLinesInEveryKind) {
     cTempDir tmp;
-    std::string aliceDir = tmp.Dir("alice"), bobDir = tmp.Dir("bob");
+    std::string aliceDir = tmp.Subdir("alice"), bobDir = tmp.Subdir("bob");
     cZone zone;
     ASSERT_TRUE(zone.Ready()) << zone.Transcript();
     cCli alice(zone, aliceDir, "Alice");
@@ -24,7 +24,7 @@ TEST(CliChat, TwoClientsSeeEachOthersLinesInEveryKind) {
     ASSERT_TRUE(zone.Event("^arena 2 name=0 id=2$"));
 
     // The map on disk is the zone's, byte for byte.
-    std::string map = tmp.path + "/zone.lvl";
+    std::string map = tmp.File("zone.lvl");
     e2e::cProcess writer(MURMUR_TESTZONE_PATH, {"--write-map", map});
     ASSERT_EQ(writer.WaitExit(In(10s)), 0) << writer.Transcript();
     EXPECT_EQ(ReadFile(aliceDir + "/Maps/testzone.lvl"), ReadFile(map));

@@ -45,7 +45,7 @@ std::vector<std::string> SplitCrLf(const std::string& text) {
 
 TEST(CliCommands, AutoCommandsOnEveryEntryStampsNewsAndTheHtmlLog) {
     cTempDir tmp;
-    std::string dir = tmp.Dir("alice");
+    std::string dir = tmp.Subdir("alice");
     Configure(dir, [](cConfig& c) {
         ASSERT_TRUE(c.SetAutoCommands("?nopubchat/?nenter/?log chat<date>"));
         ASSERT_TRUE(c.SetChats("1,2"));
@@ -75,7 +75,7 @@ TEST(CliCommands, AutoCommandsOnEveryEntryStampsNewsAndTheHtmlLog) {
 
     // An unnamed file from the zone is the news.
     std::string news = "Welcome back!\r\nServer news of the day.\r\n";
-    ASSERT_TRUE(zone.Do("file - " + tmp.File("news.src", news)));
+    ASSERT_TRUE(zone.Do("file - " + tmp.Write("news.src", news)));
     EXPECT_TRUE(alice.Line("File Recieved: news.txt")) << alice.Transcript();
     EXPECT_EQ(ReadFile(dir + "/news.txt"), news);
 

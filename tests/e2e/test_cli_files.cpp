@@ -10,8 +10,8 @@ namespace {
 
 TEST(CliFiles, StaffUploadAndDownloadRoundTripByteForByte) {
     cTempDir tmp;
-    std::string dir = tmp.Dir("alice"), files = tmp.Dir("files"), elsewhere = tmp.Dir("elsewhere"),
-                back = tmp.Dir("back");
+    std::string dir = tmp.Subdir("alice"), files = tmp.Subdir("files"), elsewhere = tmp.Subdir("elsewhere"),
+                back = tmp.Subdir("back");
     cZone zone({"--files", files});
     ASSERT_TRUE(zone.Ready()) << zone.Transcript();
     cCli alice(zone, dir, "Alice");
@@ -36,7 +36,7 @@ TEST(CliFiles, StaffUploadAndDownloadRoundTripByteForByte) {
     EXPECT_FALSE(std::filesystem::exists(dir + "/report.bin")) << "the chosen path, not the program directory";
 
     // The pending path was used up: the next file goes by its own name.
-    ASSERT_TRUE(zone.Do("file again.txt " + tmp.File("again.src", "second")));
+    ASSERT_TRUE(zone.Do("file again.txt " + tmp.Write("again.src", "second")));
     EXPECT_TRUE(alice.Line("File Recieved: again.txt"));
     EXPECT_EQ(ReadFile(dir + "/again.txt"), "second");
     EXPECT_FALSE(std::filesystem::exists(back + "/again.txt"));
@@ -44,8 +44,8 @@ TEST(CliFiles, StaffUploadAndDownloadRoundTripByteForByte) {
 
 TEST(CliFiles, NamesFromTheZoneStayInsideTheProgramDirectory) {
     cTempDir tmp;
-    std::string dir = tmp.Dir("alice");
-    cZone zone({"--files", tmp.Dir("files")});
+    std::string dir = tmp.Subdir("alice");
+    cZone zone({"--files", tmp.Subdir("files")});
     ASSERT_TRUE(zone.Ready()) << zone.Transcript();
     cCli alice(zone, dir, "Alice");
     ASSERT_TRUE(alice.Enter(false)) << alice.Transcript();
@@ -53,7 +53,7 @@ TEST(CliFiles, NamesFromTheZoneStayInsideTheProgramDirectory) {
     // At most 16 characters travel; an absolute name must fit them.
     std::string absolute = "/tmp/mmabs" + std::to_string(::getpid() % 100000);
     std::filesystem::remove(absolute);
-    std::string source = tmp.File("payload", "not for you");
+    std::string source = tmp.Write("payload", "not for you");
     const struct {
         std::string name;  // as the zone sends it
         std::string line;
@@ -70,13 +70,13 @@ TEST(CliFiles, NamesFromTheZoneStayInsideTheProgramDirectory) {
         EXPECT_TRUE(alice.Line(c.line)) << alice.Transcript();
     }
     EXPECT_EQ(ReadFile(dir + "/news.txt"), "not for you");
-    EXPECT_FALSE(std::filesystem::exists(tmp.path + "/escape.txt"));
+    EXPECT_FALSE(std::filesystem::exists(tmp.File("escape.txt")));
     EXPECT_FALSE(std::filesystem::exists(dir + "/a"));
     EXPECT_FALSE(std::filesystem::exists(absolute));
     std::filesystem::remove(absolute);
 
     // Nor does a file the zone asks for come from outside it.
-    WriteFile(tmp.path + "/secret.txt", "private");
+    tmp.Write("secret.txt", "private");
     ASSERT_TRUE(zone.Do("request ../secret.txt stolen.txt"));
     EXPECT_TRUE(alice.Line("Failed to open: ../secret.txt")) << alice.Transcript();
     WriteFile(dir + "/fine.txt", "shared");

@@ -51,7 +51,7 @@ std::string Trimmed(std::string row) {
 // A zone with two scripted players and murmur-cli full screen in it.
 struct cFullScreen {
     explicit cFullScreen(int cols = kCols, int rows = kRows, bool waitForArena = true)
-        : tmux(tmp.path, "exec " + CliCommand(zone, tmp.Dir("alice"), "Alice"), cols, rows) {
+        : tmux(tmp.Path(), "exec " + CliCommand(zone, tmp.Subdir("alice"), "Alice"), cols, rows) {
         if (!zone.Ready() || !zone.Do("player add Ava 0 1") || !zone.Do("player add Brick 1 3")) return;
         ready = tmux.Started() && (!waitForArena || tmux.WaitForText("Map File Download Complete", In(10s)));
     }
@@ -158,7 +158,7 @@ TEST(CliFullScreen, LineModeOnATerminalConvertsZoneTextToo) {
     cTempDir tmp;
     cZone zone;
     ASSERT_TRUE(zone.Ready());
-    cTmux tmux(tmp.path, "exec " + CliCommand(zone, tmp.Dir("plain"), "Plain") + " --plain", kCols, kRows);
+    cTmux tmux(tmp.Path(), "exec " + CliCommand(zone, tmp.Subdir("plain"), "Plain") + " --plain", kCols, kRows);
     ASSERT_TRUE(tmux.WaitForText("Map File Download Complete", In(10s))) << tmux.LastScreenText();
     EXPECT_EQ(tmux.Format("#{alternate_on}"), "0") << "line mode stays on the normal screen";
     ASSERT_TRUE(zone.Do("chat 0 65535 caf\xE9 \x9B" "31m \x1b[2J end"));
@@ -173,7 +173,7 @@ TEST(CliFullScreen, ATerminalThatCannotHoldPanesGetsLineMode) {
     cTempDir tmp;
     cZone zone;
     ASSERT_TRUE(zone.Ready());
-    cTmux tmux(tmp.path, "exec env TERM=dumb " + CliCommand(zone, tmp.Dir("dumb"), "Dumb"), kCols, kRows);
+    cTmux tmux(tmp.Path(), "exec env TERM=dumb " + CliCommand(zone, tmp.Subdir("dumb"), "Dumb"), kCols, kRows);
     EXPECT_TRUE(tmux.WaitFor(
         [](const auto& rows) {
             return HasRow(rows, "murmur-cli: cannot drive the terminal type \"dumb\"; going on in line mode") &&
@@ -182,8 +182,8 @@ TEST(CliFullScreen, ATerminalThatCannotHoldPanesGetsLineMode) {
         In(10s)))
         << tmux.LastScreenText();
     // With --tui it is an error instead.
-    cTmux forced(tmp.Dir("forced"),
-                 "env TERM=dumb " + CliCommand(zone, tmp.Dir("dumb2"), "Dumb2") + " --tui; echo \"exit status $?\"",
+    cTmux forced(tmp.Subdir("forced"),
+                 "env TERM=dumb " + CliCommand(zone, tmp.Subdir("dumb2"), "Dumb2") + " --tui; echo \"exit status $?\"",
                  kCols, kRows);
     EXPECT_TRUE(forced.WaitForText("use --plain for line mode", In(5s))) << forced.LastScreenText();
     EXPECT_TRUE(forced.WaitForText("exit status 2", In(5s))) << forced.LastScreenText();
@@ -196,7 +196,7 @@ TEST(CliFullScreen, TheRegistrationFormIsAskedInsideTheScreen) {
     ASSERT_TRUE(zone.Ready());
     ASSERT_TRUE(zone.Do("logincode 1"));
     ASSERT_TRUE(zone.Do("registration on"));
-    cTmux tmux(tmp.path, "exec " + CliCommand(zone, tmp.Dir("new"), "Newbie"), kCols, kRows);
+    cTmux tmux(tmp.Path(), "exec " + CliCommand(zone, tmp.Subdir("new"), "Newbie"), kCols, kRows);
     ASSERT_TRUE(tmux.WaitForText("User Information", In(10s))) << tmux.LastScreenText();
     ASSERT_TRUE(tmux.Keys({"Enter"}));
     ASSERT_TRUE(tmux.WaitForText("EMail Address is Required", In(5s))) << tmux.LastScreenText();
@@ -227,13 +227,13 @@ TEST(CliFullScreen, EveryWayOutLeavesTheArenaAndGivesTheTerminalBack) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.how);
         const std::string n = std::to_string(++client);
-        const std::string dir = tmp.Dir("run" + n);
+        const std::string dir = tmp.Subdir("run" + n);
         // Keys: from a shell, whose prompt must come back clean. Signals: to
         // murmur-cli itself, whose exit status the shell then shows.
         const std::string name = "Quitter" + n;
         std::string command = c.signal ? CliCommand(zone, dir, name) + "; echo \"exit status $?\"; sleep 60"
                                        : "env PS1='prompt> ' sh";
-        cTmux tmux(tmp.Dir("tmux" + n), command, kCols, kRows);
+        cTmux tmux(tmp.Subdir("tmux" + n), command, kCols, kRows);
         ASSERT_TRUE(tmux.Started());
         if (!c.signal) {
             ASSERT_TRUE(tmux.WaitForText("prompt>", In(5s))) << tmux.LastScreenText();
@@ -286,7 +286,7 @@ TEST(CliFullScreen, ATerminalThatGoesAwayEndsTheClient) {
     cTempDir tmp;
     cZone zone;
     ASSERT_TRUE(zone.Ready());
-    auto tmux = std::make_unique<cTmux>(tmp.Dir("tmux"), "exec " + CliCommand(zone, tmp.Dir("run"), "Dropped"),
+    auto tmux = std::make_unique<cTmux>(tmp.Subdir("tmux"), "exec " + CliCommand(zone, tmp.Subdir("run"), "Dropped"),
                                         kCols, kRows);
     ASSERT_TRUE(tmux->Started());
     ASSERT_TRUE(zone.Event("^arena 1 name=0 ", In(10s))) << zone.Transcript();

@@ -9,9 +9,9 @@ namespace {
 
 TEST(CliPacing, APasteArrivesInOrderWithoutBeingShutUp) {
     cTempDir tmp;
-    std::string dir = tmp.Dir("paster");
-    tmp.File("paster/Murmur2BE.cfg.Ab12Cd", "left by a killed save");
-    tmp.File("paster/notes.txt.Ab12Cd", "not ours");
+    std::string dir = tmp.Subdir("paster");
+    tmp.Write("paster/Murmur2BE.cfg.Ab12Cd", "left by a killed save");
+    tmp.Write("paster/notes.txt.Ab12Cd", "not ours");
     cZone zone;
     ASSERT_TRUE(zone.Ready()) << zone.Transcript();
     cCli cli(zone, dir, "Paster");

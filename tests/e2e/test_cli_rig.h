@@ -1,8 +1,8 @@
 #pragma once
-// What the murmur-cli end-to-end tests share: a murmur-testzone process, a
-// murmur-cli process with its own program directory, temporary directories
-// and a few file helpers. Every wait polls with a deadline; every process
-// ends with its object (politely first, killed if it will not go).
+// What the murmur-cli end-to-end tests share: a murmur-testzone process and
+// a murmur-cli process with its own program directory. Every wait polls with
+// a deadline; every process ends with its object (politely first, killed if
+// it will not go).
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <zlib.h>
@@ -19,6 +19,8 @@
 
 #include "config/Config.h"
 #include "e2e/support/Process.h"
+#include "support/Files.h"
+#include "support/TempDir.h"
 
 namespace clitest {
 
@@ -55,41 +57,6 @@ inline std::string Noise(size_t size, uint32_t seed) {
     }
     return out;
 }
-
-inline std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-inline void WriteFile(const std::string& path, const std::string& content) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << content;
-}
-
-// A temporary directory removed at the end of the test.
-struct cTempDir {
-    cTempDir() {
-        char tmpl[] = "/tmp/murmur-cli-e2e-XXXXXX";
-        path = ::mkdtemp(tmpl) ? tmpl : "";
-    }
-    ~cTempDir() {
-        std::error_code ec;
-        if (!path.empty()) std::filesystem::remove_all(path, ec);
-    }
-    cTempDir(const cTempDir&) = delete;
-    cTempDir& operator=(const cTempDir&) = delete;
-    // A subdirectory, created.
-    std::string Dir(const std::string& name) const {
-        std::string p = path + "/" + name;
-        std::filesystem::create_directories(p);
-        return p;
-    }
-    std::string File(const std::string& name, const std::string& content) const {
-        std::string p = path + "/" + name;
-        WriteFile(p, content);
-        return p;
-    }
-    std::string path;
-};
 
 // Writes the configuration file of a program directory as the desktop
 // client's dialogs would.

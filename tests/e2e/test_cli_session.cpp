@@ -23,7 +23,7 @@ void ExpectNegatedKey(const std::optional<std::string>& key) {
 
 TEST(CliSession, EncryptedTrafficAndLargeReliablePacketsFlowBothWays) {
     cTempDir tmp;
-    std::string dir = tmp.Dir("alice"), files = tmp.Dir("files");
+    std::string dir = tmp.Subdir("alice"), files = tmp.Subdir("files");
     cZone zone({"--files", files});
     ASSERT_TRUE(zone.Ready()) << zone.Transcript();
     cCli alice(zone, dir, "Alice");
@@ -44,7 +44,7 @@ TEST(CliSession, EncryptedTrafficAndLargeReliablePacketsFlowBothWays) {
     // Zone to client: a 3020-byte file packet goes as stream pieces and
     // lands whole.
     std::string down = Noise(3003, 7);
-    std::string source = tmp.File("big.bin", down);
+    std::string source = tmp.Write("big.bin", down);
     ASSERT_TRUE(zone.Do("file big.bin " + source));
     EXPECT_TRUE(zone.Event("^file name=big\\.bin size=3003 crc=" + Hex8(Crc(down)) + " clients=1$"));
     EXPECT_TRUE(alice.Line("File Recieved: big.bin", In(10s))) << alice.Transcript();
@@ -70,7 +70,7 @@ TEST(CliSession, SecurityRequestsAreAnsweredOnlyForNonZeroKeys) {
     cTempDir tmp;
     cZone zone;
     ASSERT_TRUE(zone.Ready()) << zone.Transcript();
-    cCli alice(zone, tmp.Dir("alice"), "Alice");
+    cCli alice(zone, tmp.Subdir("alice"), "Alice");
     ASSERT_TRUE(alice.Enter(false)) << alice.Transcript();
 
     // Arena entry brought a key-0 request (seeds only). An answer to it would
@@ -93,7 +93,7 @@ TEST(CliSession, ServerDisconnectBringsAFreshKeyExchangeAndLoginAbout15SecondsLa
     cTempDir tmp;
     cZone zone;
     ASSERT_TRUE(zone.Ready()) << zone.Transcript();
-    cCli alice(zone, tmp.Dir("alice"), "Alice");
+    cCli alice(zone, tmp.Subdir("alice"), "Alice");
     ASSERT_TRUE(alice.Enter(false)) << alice.Transcript();
     ExpectNegatedKey(zone.Event("^key 1 "));
 
@@ -128,7 +128,7 @@ TEST(CliSession, EndOfInputAndSignalsEndTheSessionCleanly) {
     int client = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.how);
-        std::string dir = tmp.Dir(std::string("run") + std::to_string(++client));
+        std::string dir = tmp.Subdir(std::string("run") + std::to_string(++client));
         cCli cli(zone, dir, "Quitter", {"--arena", "duel"});
         ASSERT_TRUE(cli.Enter(false)) << cli.Transcript();
         std::string n = std::to_string(client);
@@ -160,7 +160,7 @@ TEST(CliSession, RegistrationFormComesFromOptionsOrTheLoginEnds) {
     ASSERT_TRUE(zone.Do("registration on"));
 
     {
-        cCli newbie(zone, tmp.Dir("newbie"), "Newbie",
+        cCli newbie(zone, tmp.Subdir("newbie"), "Newbie",
                     {"--reg-email", "me@example.org", "--reg-name", "Real Name", "--reg-city", "Town", "--reg-state",
                      "Land", "--reg-age", "300", "--reg-sex", "M"});
         EXPECT_TRUE(zone.Event("^login 1 name=Newbie newuser=0$")) << zone.Transcript();
@@ -176,7 +176,7 @@ TEST(CliSession, RegistrationFormComesFromOptionsOrTheLoginEnds) {
 
     // No answers and no terminal to ask on: the form is closed with
     // "Disconnect", so no code message, no second login and no arena.
-    cCli shy(zone, tmp.Dir("shy"), "Shy");
+    cCli shy(zone, tmp.Subdir("shy"), "Shy");
     EXPECT_TRUE(zone.Event("^login 2 name=Shy newuser=0$")) << zone.Transcript();
     EXPECT_TRUE(zone.Event("^disconnect 2 reason=client$")) << zone.Transcript();
     ASSERT_TRUE(shy.Line("Disconnecting...")) << shy.Transcript();

@@ -6,13 +6,16 @@
 #include <poll.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "e2e/support/Process.h"
+#include "support/Files.h"
+#include "support/TempDir.h"
 #include "net/SSConnection.h"
 #include "platform/UDPSocket.h"
 
@@ -29,11 +32,16 @@ public:
         if (onKey) onKey();
     }
     void OnLinkEnded() override {}
-    void OnGamePacket(const cSSPacket& packet) override { packets.push_back(packet); }
+    void OnGamePacket(const cSSPacket& packet) override {
+        packets.push_back(packet);
+        if (onPacket) onPacket(packet);
+    }
     void OnPositionDue() override {}
 
     int keyExchanges = 0;
     std::function<void()> onKey;
+    // Called as each game packet arrives, to see the connection as it was then.
+    std::function<void(const cSSPacket&)> onPacket;
     std::vector<std::string> status;
     std::vector<cSSPacket> packets;
 };
@@ -123,12 +131,6 @@ public:
         std::optional<cSSPacket> p;
         PumpUntil([&] { return (p = c.Take(type)).has_value(); }, deadline);
         return p;
-    }
-
-    // Runs the clients for a while without expecting anything: to show that
-    // something does not happen.
-    void Idle(std::chrono::milliseconds ms) {
-        PumpUntil([] { return false; }, In(ms));
     }
 
     std::string Transcript() const { return zone_.Transcript(); }
@@ -221,36 +223,17 @@ std::vector<uint8_t> Tiles(const std::vector<uint8_t>& file) {
     return tiles;
 }
 
-// A temporary directory removed at the end of the test.
-struct cTempDir {
-    cTempDir() {
-        char tmpl[] = "/tmp/murmur-testzone-XXXXXX";
-        path = ::mkdtemp(tmpl) ? tmpl : "";
-    }
-    ~cTempDir() {
-        std::error_code ec;
-        if (!path.empty()) std::filesystem::remove_all(path, ec);
-    }
-    std::string File(const std::string& name, const std::string& content = {}) const {
-        std::string p = path + "/" + name;
-        std::ofstream(p, std::ios::binary) << content;
-        return p;
-    }
-    std::string path;
-};
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 // --- the harness itself ------------------------------------------------------
 
 TEST(E2EProcess, TalksToAChildAndSeesItsExit) {
-    e2e::cProcess child("/bin/sh", {"-c", "read x; echo \"first $x\"; echo \"second $GREETING\"; echo oops >&2; exit 3"},
+    e2e::cProcess child("/bin/sh",
+                        {"-c", "echo ready; read x; echo \"first $x\"; echo \"second $GREETING\"; echo oops >&2; exit 3"},
                         {"GREETING=hello"});
     ASSERT_TRUE(child.Started());
-    EXPECT_FALSE(child.WaitForLine("^first", In(50ms))) << "nothing before its input";
+    ASSERT_EQ(child.WaitForLine("^ready", In(5s)), "ready");
+    // A deadline already past gives up without waiting. The child is held in
+    // "read" now; "first line" below shows that what it read was the line.
+    EXPECT_FALSE(child.WaitForLine("^first", e2e::Clock::now())) << "nothing before its input";
     ASSERT_TRUE(child.WriteLine("line"));
     // Lines are taken by pattern, in any order; the others wait their turn.
     EXPECT_EQ(child.WaitForLine("^second", In(5s)), "second hello");
@@ -345,7 +328,12 @@ TEST(TestzoneCore, DroppedDatagramsAreResentAndDeliveredOnce) {
     // Only the resend, a second later, can bring it.
     EXPECT_TRUE(rig.Event("^reliable 1 id=0 size=40$", In(5s))) << rig.Transcript();
     EXPECT_TRUE(rig.Event("^bigrel 1 size=40 ok$"));
-    rig.Idle(1500ms);
+    // Once acknowledged, id 0 is never sent again, and every copy sent before
+    // that went out ahead of the next packet: with that packet handled, the
+    // zone has handled them all.
+    ASSERT_TRUE(rig.PumpUntil([&] { return c.conn.Reliable().OutstandingCount() == 0; }, In(5s)));
+    c.conn.SendReliable(cSSPacket{0x7F});
+    ASSERT_TRUE(rig.Event("^reliable 1 id=1 size=1$")) << rig.Transcript();
     EXPECT_FALSE(rig.Zone().TakeLine(std::regex("^reliable 1 id=0 ")));
     EXPECT_FALSE(rig.Zone().TakeLine(std::regex("^bigrel 1 ")));
 }
@@ -382,10 +370,25 @@ TEST(TestzoneCore, SilentZoneStillGetsEverythingOnceItSpeaksAgain) {
     ASSERT_TRUE(rig.Event("^echo quiet$"));
     c.conn.SendReliable(Pattern(20));
     ASSERT_TRUE(rig.Event("^bigrel 1 size=20 ok$"));
-    rig.Idle(300ms);
-    EXPECT_FALSE(c.Take(0x32)) << "nothing leaves a silent zone";
-    EXPECT_EQ(c.conn.Reliable().OutstandingCount(), 1u) << "not even the ACK";
-    rig.Zone().WriteLine("silent off");
+    // What left the zone while it was silent would reach the client ahead of
+    // a packet sent as the silence ends. The two lines go in one write, so the
+    // zone runs them together: no datagram of the client's is answered and
+    // nothing is resent between them.
+    std::optional<bool> dataBefore;
+    size_t outstandingBefore = 0;
+    c.owner.onPacket = [&](const cSSPacket& p) {
+        if (p.GetU8(0) != 0x30 || dataBefore) return;
+        dataBefore = std::any_of(c.owner.packets.begin(), c.owner.packets.end(),
+                                 [](const cSSPacket& q) { return q.GetU8(0) == 0x32; });
+        outstandingBefore = c.conn.Reliable().OutstandingCount();
+    };
+    rig.Zone().WriteLine("silent off\nsend 30 bb");
+    auto marker = rig.Packet(c, 0x30, In(5s));
+    c.owner.onPacket = nullptr;
+    ASSERT_TRUE(marker) << rig.Transcript();
+    ASSERT_TRUE(dataBefore);
+    EXPECT_FALSE(*dataBefore) << "nothing leaves a silent zone";
+    EXPECT_EQ(outstandingBefore, 1u) << "not even the ACK";
     auto p = rig.Packet(c, 0x32, In(5s));
     ASSERT_TRUE(p);
     EXPECT_TRUE(*p == (cSSPacket{0x32, 0xAA}));
@@ -566,12 +569,11 @@ TEST(TestzoneGame, LoginCodesAndRegistration) {
 
 TEST(TestzoneGame, FilesBothWaysStayInsideTheFilesDirectory) {
     cTempDir dir;
-    ASSERT_FALSE(dir.path.empty());
     std::string served(5000, '\0');
     for (size_t i = 0; i < served.size(); ++i) served[i] = char(i * 13 % 256);
-    dir.File("served.bin", served);
-    std::string pushed = dir.File("push.txt", "pushed news\r\n");
-    cRig rig({"--port", "0", "--files", dir.path});
+    dir.Write("served.bin", served);
+    std::string pushed = dir.Write("push.txt", "pushed news\r\n");
+    cRig rig({"--port", "0", "--files", dir.Path()});
     ASSERT_TRUE(rig.Ready()) << rig.Transcript();
     cClient& c = rig.Connect();
     Enter(rig, c, "Staff", "0");
@@ -609,14 +611,14 @@ TEST(TestzoneGame, FilesBothWaysStayInsideTheFilesDirectory) {
     c.conn.SendPacket(packet);  // above 1000 bytes: stream pieces
     EXPECT_TRUE(rig.Event("^upload 1 name=up.txt size=1471 crc=0x[0-9a-f]{8} stored=1$", In(10s)))
         << rig.Transcript();
-    EXPECT_EQ(ReadFile(dir.path + "/up.txt"), upload);
+    EXPECT_EQ(ReadFile(dir.File("up.txt")), upload);
 
     cSSPacket sneaky(17);
     sneaky.SetU8(0x16, 0);
     sneaky.SetString("../escape.txt", 1, 16);
     c.conn.SendReliable(sneaky);
     EXPECT_TRUE(rig.Event("^upload 1 name=../escape.txt size=0 crc=0x00000000 stored=0$"));
-    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(dir.path).parent_path() / "escape.txt"));
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(dir.Path()).parent_path() / "escape.txt"));
 }
 
 // --- the directory -----------------------------------------------------------
@@ -657,7 +659,7 @@ std::optional<cSSPacket> RequestList(cRig& rig, uint16_t minPopulation) {
 
 TEST(TestzoneDirectory, ServesTheListFileFilteredByPopulation) {
     cTempDir dir;
-    std::string list = dir.File("zones.txt",
+    std::string list = dir.Write("zones.txt",
                                 "# name\tip\tport\tpop\tscoring\tsubgame\tcomment\n"
                                 "Empty Zone\t10.0.0.1\t5000\t0\t0\t0\t\n"
                                 "\n"
@@ -695,8 +697,8 @@ TEST(TestzoneDirectory, LongListsAndForcedStreamsArriveAsStreamPieces) {
     for (int i = 0; i < 40; ++i)
         text += "Zone " + std::to_string(i) + "\t127.0.0." + std::to_string(i + 1) + "\t" + std::to_string(5000 + i) +
                 "\t" + std::to_string(i) + "\t1\t0\t" + std::string(size_t(i), 'c') + "\n";
-    std::string big = dir.File("big.txt", text);
-    std::string small = dir.File("small.txt", "One\t127.0.0.1\t5000\t3\t0\t0\tonly one\n");
+    std::string big = dir.Write("big.txt", text);
+    std::string small = dir.Write("small.txt", "One\t127.0.0.1\t5000\t3\t0\t0\tonly one\n");
     {
         cRig rig({"--port", "0", "--directory", big});
         ASSERT_TRUE(rig.Ready()) << rig.Transcript();
@@ -720,7 +722,7 @@ TEST(TestzoneDirectory, LongListsAndForcedStreamsArriveAsStreamPieces) {
 
 TEST(TestzoneDirectory, ABadListFileIsRefusedWithItsLineNumber) {
     cTempDir dir;
-    std::string bad = dir.File("bad.txt", "Good\t127.0.0.1\t1\t1\t0\t0\tok\nBad\tnot-an-ip\t1\t1\t0\t0\tx\n");
+    std::string bad = dir.Write("bad.txt", "Good\t127.0.0.1\t1\t1\t0\t0\tok\nBad\tnot-an-ip\t1\t1\t0\t0\tx\n");
     e2e::cProcess zone(MURMUR_TESTZONE_PATH, {"--port", "0", "--directory", bad});
     EXPECT_TRUE(zone.Wait(2, In(10s)));
     EXPECT_NE(zone.Stderr().find("bad.txt:2: bad IPv4 address"), std::string::npos) << zone.Transcript();

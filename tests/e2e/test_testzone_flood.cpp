@@ -14,7 +14,7 @@ TEST(TestZoneFlood, AScriptedPlayerSendsNumberedPublicLinesAndTheZoneSaysWhenDon
     EXPECT_TRUE(zone.Event("^error flood needs")) << zone.Transcript();
     ASSERT_TRUE(zone.Do("player add Ava 0 1"));
 
-    cCli cli(zone, tmp.Dir("cli"), "Listener");
+    cCli cli(zone, tmp.Subdir("cli"), "Listener");
     ASSERT_TRUE(cli.Enter(false)) << cli.Transcript();
     ASSERT_TRUE(zone.Do("flood 200 1"));
     EXPECT_TRUE(zone.Event("^flood done lines=200 ", In(10s))) << zone.Transcript();

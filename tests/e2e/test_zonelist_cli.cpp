@@ -7,31 +7,16 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "e2e/support/Process.h"
+#include "support/TempDir.h"
 
 using namespace std::chrono_literals;
 using e2e::In;
 
 namespace {
-
-struct cListFile {
-    explicit cListFile(const std::string& content) {
-        char tmpl[] = "/tmp/murmur-zonelist-XXXXXX";
-        dir = ::mkdtemp(tmpl) ? tmpl : "";
-        path = dir + "/zones.txt";
-        std::ofstream(path, std::ios::binary) << content;
-    }
-    ~cListFile() {
-        std::error_code ec;
-        if (!dir.empty()) std::filesystem::remove_all(dir, ec);
-    }
-    std::string dir, path;
-};
 
 // A directory server process serving a list file.
 struct cDirectory {
@@ -68,7 +53,8 @@ const char* const kZones =
     "Mid Zone\t127.0.0.1\t2000\t5\t0\t2\tline\x1b[2J one\n";
 
 TEST(ZoneListCli, PrintsTheDirectorysZonesSortedByName) {
-    cListFile list(kZones);
+    cTempDir tmp;
+    const std::string list = tmp.Write("zones.txt", kZones);
     struct Case {
         const char* what;
         std::vector<std::string> serverArgs, cliArgs;
@@ -96,7 +82,7 @@ TEST(ZoneListCli, PrintsTheDirectorysZonesSortedByName) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        std::vector<std::string> serverArgs = {"--port", "0", "--directory", list.path};
+        std::vector<std::string> serverArgs = {"--port", "0", "--directory", list};
         serverArgs.insert(serverArgs.end(), c.serverArgs.begin(), c.serverArgs.end());
         cDirectory directory(serverArgs);
         ASSERT_FALSE(directory.port.empty()) << directory.process.Transcript();
@@ -120,8 +106,9 @@ TEST(ZoneListCli, ALongListArrivesWhole) {
         text += "Zone " + std::to_string(1000 + i) + "\t10.1." + std::to_string(i / 256) + "." +
                 std::to_string(i % 256) + "\t" + std::to_string(5000 + i) + "\t" + std::to_string(i + 1) + "\t1\t" +
                 std::to_string(i) + "\t" + std::string(size_t(i % 90), 'c') + "\n";
-    cListFile list(text);
-    cDirectory directory({"--port", "0", "--directory", list.path});
+    cTempDir tmp;
+    const std::string list = tmp.Write("zones.txt", text);
+    cDirectory directory({"--port", "0", "--directory", list});
     ASSERT_FALSE(directory.port.empty()) << directory.process.Transcript();
 
     cCliRun run = RunCli({"--zones", "127.0.0.1:" + directory.port, "--min-pop", "0"});

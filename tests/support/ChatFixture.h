@@ -18,6 +18,7 @@
 #include "net/SSCorePackets.h"
 #include "platform/Clock.h"
 #include "support/MemoryLink.h"
+#include "support/TempDir.h"
 
 struct cAppended {
     String text;
@@ -84,21 +85,13 @@ public:
     cRegistrationForm registration;
 };
 
-// A fresh directory under /tmp, removed with the test.
-class cTempDir {
-public:
-    cTempDir() {
-        char tmpl[] = "/tmp/murmur-test-XXXXXX";
-        path_ = mkdtemp(tmpl);
-        std::filesystem::create_directory(path_ + "/Maps");
-        std::filesystem::create_directory(path_ + "/Logs");
+// A temporary program directory laid out as the clients lay out theirs:
+// Maps/ and Logs/ are there from the start.
+struct cProgramDir : cTempDir {
+    cProgramDir() {
+        Subdir("Maps");
+        Subdir("Logs");
     }
-    ~cTempDir() { std::filesystem::remove_all(path_); }
-    String Dir() const { return String(path_ + "/"); }
-    std::string File(const std::string& name) const { return path_ + "/" + name; }
-
-private:
-    std::string path_;
 };
 
 class ChatFixture : public ::testing::Test {
@@ -230,7 +223,7 @@ protected:
         ui.Reset();
     }
 
-    cTempDir tmp;
+    cProgramDir tmp;
     ManualClock clock{100000};
     cMemoryPipe pipe;
     cConfig config;

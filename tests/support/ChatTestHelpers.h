@@ -1,7 +1,7 @@
 #pragma once
 // What the chat layer's tests share beyond the chat fixture: the chat
-// packets the client sent, whole files, a cap on file sizes, a fixed time
-// zone and distinct colours for every kind.
+// packets the client sent, a cap on file sizes, a fixed time zone and
+// distinct colours for every kind.
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -17,6 +17,7 @@
 
 #include "support/ChatFixture.h"
 #include "support/FileSizeCap.h"
+#include "support/Files.h"
 #include "support/ConnectionFixture.h"  // readable String in failure messages
 
 namespace chattest {
@@ -32,29 +33,6 @@ struct cSentChat {
 
 inline std::ostream& operator<<(std::ostream& os, const cSentChat& c) {
     return os << "{kind " << c.kind << ", target " << c.target << ", \"" << c.text.str() << "\"}";
-}
-
-inline std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-inline void WriteFile(const std::string& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-inline bool Exists(const std::string& path) {
-    std::error_code ec;
-    return std::filesystem::exists(path, ec);
-}
-
-inline std::vector<std::string> DirectoryEntries(const std::string& dir) {
-    std::vector<std::string> out;
-    std::error_code ec;
-    for (const auto& e : std::filesystem::directory_iterator(dir, ec)) out.push_back(e.path().filename().string());
-    std::sort(out.begin(), out.end());
-    return out;
 }
 
 using ::cFileSizeCap;

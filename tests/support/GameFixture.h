@@ -2,8 +2,8 @@
 // The chat fixture with what the game-layer tests add: the program
 // directory one level down inside the temporary folder (so a name that
 // escapes it is caught), a way to rebuild the core with other machine
-// facts, builders for the zone's game packets, large packets delivered as
-// stream pieces, and small file helpers.
+// facts, builders for the zone's game packets, and large packets delivered
+// as stream pieces.
 #include <zlib.h>
 
 #include <algorithm>
@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "support/ChatFixture.h"
+#include "support/Files.h"
 
 using Bytes = std::vector<uint8_t>;
 
@@ -43,15 +44,6 @@ inline Bytes MapRecords(const std::vector<MapTile>& tiles) {
     }
     return out;
 }
-inline void WriteBytes(const std::string& path, const Bytes& b) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
-}
-inline Bytes ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-inline bool Exists(const std::string& path) { return std::filesystem::exists(path); }
 
 class GameFixture : public ChatFixture {
 protected:
@@ -155,7 +147,7 @@ protected:
     // handler touched nothing it should not have.
     std::set<std::string> Tree() const {
         std::set<std::string> out;
-        for (const auto& e : std::filesystem::recursive_directory_iterator(tmp.File(""))) {
+        for (const auto& e : std::filesystem::recursive_directory_iterator(tmp.Path())) {
             std::string entry = e.path().string();
             if (e.is_regular_file()) entry += " " + std::to_string(e.file_size());
             out.insert(entry);

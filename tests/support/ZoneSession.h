@@ -87,7 +87,7 @@ public:
         return core->OwnPlayerId() != kNoPlayer && core->Connection().InArena();
     }
 
-    cTempDir tmp;
+    cProgramDir tmp;
     ManualClock clock{1'000'000};
     cRecordingLog log;
     std::deque<Datagram> toClient;

@@ -39,7 +39,7 @@ private slots:
         for (const std::string& s : storage) argv.push_back(s.c_str());
         const cStartOptions options = ParseStartOptions(int(argv.size()), argv.data());
         QCOMPARE(options.mgver, mgver);
-        QCOMPARE(QString::fromStdString(options.directory.str()), dir);
+        QCOMPARE(QString::fromStdString(options.run.dir.str()), dir);
         QVERIFY(!options.bad);
     }
 
@@ -100,12 +100,41 @@ private slots:
         QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{});
     }
 
+    // A mistake on the command line: the usage line, exit status 2, no window.
+    void mistakesGiveTheUsageLine_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::newRow("bad zone") << QStringList{"--zone", "nohost"};
+        QTest::newRow("zone without port") << QStringList{"--zone", "127.0.0.1"};
+        QTest::newRow("dir without value") << QStringList{"--dir"};
+        QTest::newRow("arena without value") << QStringList{"--name", "Bob", "--arena"};
+    }
+    void mistakesGiveTheUsageLine() {
+        QFETCH(QStringList, args);
+        QTemporaryDir dir;
+        QProcess murmur;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "minimal-does-not-exist");
+        env.insert("MURMUR_DIR", dir.path());
+        murmur.setProcessEnvironment(env);
+        murmur.start(MURMUR_GUI_PATH, args);
+        QVERIFY(murmur.waitForFinished(20000));
+        QCOMPARE(murmur.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(murmur.exitCode(), 2);
+        QCOMPARE(QString::fromLocal8Bit(murmur.readAllStandardError()),
+                 QString("usage: murmur [--dir DIR] [--zone HOST:PORT] [--name NAME] [--arena NAME] "
+                         "[-mgveron | -mgveroff]\n"));
+        QCOMPARE(murmur.readAllStandardOutput(), QByteArray());
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{});
+    }
+
     void dirWithoutValueIsBad() {
         const char* argv[] = {"murmur", "--dir"};
         QVERIFY(ParseStartOptions(2, argv).bad);
     }
 
-    // --zone, --name and --arena hold for one run; a zone given is connected to.
+    // --zone, --name and --arena hold for one run; a zone given is connected
+    // to. Their forms are the shared parser's (test_run_options.cpp); here,
+    // that the desktop client reads them and turns a mistake into "bad".
     void runOverrides_data() {
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<bool>("bad");
@@ -116,9 +145,6 @@ private slots:
         QTest::newRow("zone and name") << QStringList{"--zone", "zone.example:1", "--name", "Bob"} << false
                                        << "zone.example" << 1 << "Bob";
         QTest::newRow("no port") << QStringList{"--zone", "127.0.0.1"} << true << "" << 0 << "";
-        QTest::newRow("port 0") << QStringList{"--zone", "h:0"} << true << "" << 0 << "";
-        QTest::newRow("port too big") << QStringList{"--zone", "h:70000"} << true << "" << 0 << "";
-        QTest::newRow("no host") << QStringList{"--zone", ":5000"} << true << "" << 0 << "";
         QTest::newRow("name missing") << QStringList{"--name"} << true << "" << 0 << "";
     }
     void runOverrides() {
@@ -134,10 +160,12 @@ private slots:
         const cStartOptions o = ParseStartOptions(int(argv.size()), argv.data());
         QCOMPARE(o.bad, bad);
         if (bad) return;
-        QCOMPARE(QString::fromStdString(o.zoneHost.str()), host);
-        QCOMPARE(int(o.zonePort), port);
-        QCOMPARE(o.hasZone, !host.isEmpty());
-        QCOMPARE(QString::fromStdString(o.name.str()), name);
+        QCOMPARE(o.run.zone.has_value(), !host.isEmpty());
+        if (o.run.zone) {
+            QCOMPARE(QString::fromStdString(o.run.zone->host.str()), host);
+            QCOMPARE(int(o.run.zone->port), port);
+        }
+        QCOMPARE(QString::fromStdString(o.run.name.value_or(String()).str()), name);
         QCOMPARE(o.mgver, Switch::None);
     }
 };

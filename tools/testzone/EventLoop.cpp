@@ -39,6 +39,9 @@ int RunEventLoop(cHost& host, cUdpServer& udp, const Clock& clock, int commandFd
                 commandFd = -1;  // end of input: keep serving, stop reading
             } else if (n > 0) {
                 pending.append(buf, size_t(n));
+                // Every whole line read runs before the next datagram is read
+                // or anything is resent, so lines a script writes at once run
+                // back to back.
                 size_t start = 0;
                 for (size_t nl; (nl = pending.find('\n', start)) != std::string::npos; start = nl + 1) {
                     std::string line = pending.substr(start, nl - start);

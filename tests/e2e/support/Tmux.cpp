@@ -1,9 +1,10 @@
 #include "e2e/support/Tmux.h"
 
+#include "support/Files.h"
+
 #include <unistd.h>
 
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 #include <thread>
 
@@ -27,7 +28,7 @@ cTmux::cTmux(const std::string& socketDir, const std::string& command, int cols,
     // Only this configuration, not the user's: the pane stays when its
     // program ends (from the start, however soon that is), so the end can be read.
     const std::string config = socketDir + "/tmux.conf";
-    std::ofstream(config) << "set-option -g remain-on-exit on\n";
+    WriteFile(config, "set-option -g remain-on-exit on\n");
     started_ = Run({"-f", config, "new-session", "-d", "-s", "main", "-x", std::to_string(cols), "-y",
                     std::to_string(rows), command})
                    .has_value();

@@ -1,0 +1,46 @@
+#include "config/RunOptions.h"
+
+#include "platform/HostPort.h"
+
+const char* TakeOptionValue(int argc, const char* const* argv, int& i, String& error) {
+    if (i + 1 >= argc) {
+        error = String::Format("%s needs a value", argv[i]);
+        return nullptr;
+    }
+    return argv[++i];
+}
+
+RunOptionResult TakeRunOption(int argc, const char* const* argv, int& i, cRunOptions& options, String& error) {
+    const String option(argv[i]);
+    if (option == "--help" || option == "-h") {
+        options.help = true;
+        return RunOptionResult::Taken;
+    }
+    if (option == "--version") {
+        options.version = true;
+        return RunOptionResult::Taken;
+    }
+    if (option != "--dir" && option != "--zone" && option != "--name" && option != "--arena")
+        return RunOptionResult::NotOurs;
+
+    const char* value = TakeOptionValue(argc, argv, i, error);
+    if (!value) return RunOptionResult::Bad;
+    if (option == "--dir") {
+        options.dir = value;
+    } else if (option == "--zone") {
+        // A zone is only ever reached at a port: a bare host is a mistake.
+        cRunOptions::Zone zone;
+        std::optional<uint16_t> port;
+        if (!SplitHostPort(value, zone.host, port) || !port) {
+            error = "--zone needs HOST:PORT";
+            return RunOptionResult::Bad;
+        }
+        zone.port = *port;
+        options.zone = zone;
+    } else if (option == "--name") {
+        options.name = String(value);
+    } else {
+        options.arena = String(value);
+    }
+    return RunOptionResult::Taken;
+}
