@@ -97,7 +97,7 @@ cSessionStatus cChatCore::Status() const {
     s.name = own ? own->name : config_.Name();
     s.players = roster_.Count();
     const cPingStats& ping = link.Ping();
-    s.lagMs = ping.current == 0 && ping.average == 0 ? -1 : int(ping.current) * 10;
+    s.lagMs = ping.measured ? int(ping.current) * 10 : -1;
     s.waiting = outgoing_.Waiting();
     s.attempts = link.ConnectAttempts();
     return s;

@@ -78,13 +78,18 @@ struct cJob {
 // Round-trip statistics in hundredths of a second.
 struct cPingStats {
     uint16_t high = 0, low = 0, current = 0, average = 0;
+    bool measured = false;  // a round trip of 0 (a zone on this machine) is a measurement too
 
     void OnSyncResponse(uint32_t now, uint32_t echoed) {
+        measured = true;
         current = uint16_t(now - echoed);
         if (current > high) high = current;
         if (low == 0 || current < low) low = current;
         if (average == 0) average = current;
         average = uint16_t((3u * average + current) / 4u);
     }
-    void Reset() { high = low = current = average = 0; }
+    void Reset() {
+        high = low = current = average = 0;
+        measured = false;
+    }
 };

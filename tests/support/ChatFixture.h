@@ -55,6 +55,7 @@ public:
     }
     void HideTransfer() override { ++hides; }
     void ShowOutgoingWaiting(size_t n) override { waiting.push_back(n); }
+    void StatusChanged() override { ++statusChanges; }
     bool AskRegistration(cRegistrationForm& form) override {
         ++registrationAsked;
         if (!registrationSubmit) return false;
@@ -79,6 +80,7 @@ public:
     String title;
     bool active = true;
     int flashes = 0;
+    int statusChanges = 0;
     int hides = 0;
     int registrationAsked = 0;
     bool registrationSubmit = false;
