@@ -64,8 +64,10 @@ TEST(RunOptions, AcceptedForms) {
         {"version", {"--version"}, "", {}, {}, {}, false, true, {}},
         {"others in between", {"--plain", "--dir", "d", "-platform", "offscreen", "--arena", "a"}, "d", {}, {}, "a",
          false, false, {"--plain", "-platform", "offscreen"}},
-        {"joined values are the client's", {"--dir=/tmp/n", "--zone=h:5"}, "", {}, {}, {}, false, false,
-         {"--dir=/tmp/n", "--zone=h:5"}},
+        {"joined values", {"--dir=/tmp/n", "--zone=h:5", "--name=A=B", "--arena="}, "/tmp/n", {{"h", 5}}, "A=B", "",
+         false, false, {}},
+        {"a joined value of another option", {"--color=never", "--plain=1"}, "", {}, {}, {}, false, false,
+         {"--color=never", "--plain=1"}},
         {"case matters", {"--Zone", "h:5", "--HELP"}, "", {}, {}, {}, false, false, {"--Zone", "h:5", "--HELP"}},
     };
     for (const Case& c : cases) {
@@ -105,6 +107,8 @@ TEST(RunOptions, MistakesStopTheReadingAndSayWhatIsWrong) {
         {{"--zone", "h:"}, "--zone needs HOST:PORT"},
         {{"--zone", ":5000"}, "--zone needs HOST:PORT"},
         {{"--zone", ""}, "--zone needs HOST:PORT"},
+        {{"--zone=nohost"}, "--zone needs HOST:PORT"},
+        {{"--zone="}, "--zone needs HOST:PORT"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.args));

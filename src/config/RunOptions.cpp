@@ -1,5 +1,7 @@
 #include "config/RunOptions.h"
 
+#include <cstring>
+
 #include "platform/HostPort.h"
 
 const char* TakeOptionValue(int argc, const char* const* argv, int& i, String& error) {
@@ -11,7 +13,7 @@ const char* TakeOptionValue(int argc, const char* const* argv, int& i, String& e
 }
 
 RunOptionResult TakeRunOption(int argc, const char* const* argv, int& i, cRunOptions& options, String& error) {
-    const String option(argv[i]);
+    String option(argv[i]);
     if (option == "--help" || option == "-h") {
         options.help = true;
         return RunOptionResult::Taken;
@@ -20,10 +22,16 @@ RunOptionResult TakeRunOption(int argc, const char* const* argv, int& i, cRunOpt
         options.version = true;
         return RunOptionResult::Taken;
     }
+    // "--zone HOST:PORT" or "--zone=HOST:PORT", as getopt reads long options.
+    const char* value = nullptr;
+    if (const char* equals = std::strchr(argv[i], '=')) {
+        option = String(argv[i], size_t(equals - argv[i]));
+        value = equals + 1;
+    }
     if (option != "--dir" && option != "--zone" && option != "--name" && option != "--arena")
         return RunOptionResult::NotOurs;
 
-    const char* value = TakeOptionValue(argc, argv, i, error);
+    if (!value) value = TakeOptionValue(argc, argv, i, error);
     if (!value) return RunOptionResult::Bad;
     if (option == "--dir") {
         options.dir = value;

@@ -27,7 +27,8 @@ enum class RunOptionResult {
 };
 
 // Reads the option at argv[i], if it is one of the shared ones, with its
-// value; i is left on the last argument read.
+// value (the next argument, or joined by '='); i is left on the last
+// argument read.
 RunOptionResult TakeRunOption(int argc, const char* const* argv, int& i, cRunOptions& options, String& error);
 
 // The value after the option at argv[i], moving i onto it; nullptr, with

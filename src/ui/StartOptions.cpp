@@ -37,8 +37,7 @@ cStartOptions ParseStartOptions(int argc, const char* const* argv) {
             break;
         }
         if (shared == RunOptionResult::Taken) continue;
-        if (std::strncmp(arg, "--dir=", 6) == 0) options.run.dir = arg + 6;
-        else rest.push_back(arg);
+        rest.push_back(arg);
     }
     if (rest.size() == 1) {
         if (std::strcmp(rest[0], "-mgveron") == 0) options.mgver = cStartOptions::Switch::MgVerOn;

@@ -47,7 +47,8 @@ TEST(CliOptions, AnswersToItsCommandLine) {
         {{"--zone", "h:70000", "--plain"}, 2, "", "murmur-cli: --zone needs HOST:PORT"},
         {{"--min-pop"}, 2, "", "murmur-cli: --min-pop needs a value"},
         {{"--color=bad"}, 2, "", "murmur-cli: --color takes auto, always or never"},
-        {{"--dir=/tmp"}, 2, "", "murmur-cli: unknown option --dir=/tmp"},
+        {{"--plain=yes"}, 2, "", "murmur-cli: unknown option --plain=yes"},
+        {{"--zone=zone.example:7", "--show-zone"}, 0, "zone.example:7\n", ""},
         {{"--password=x"}, 2, "",
          "murmur-cli: the password is not taken from the command line: set it in the configuration or "
          "$MURMUR_PASSWORD"},
