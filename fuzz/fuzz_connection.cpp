@@ -33,7 +33,7 @@ namespace {
 enum Op : uint8_t {
     kInject,          // flags, length (u16 % 521), bytes: one datagram, then Poll
     kInjectReliable,  // delta, length (u8), bytes: reliable id = expected + delta - 8
-    kTick,            // n: 1 + 8n ticks of 10 ms
+    kTick,            // n: 1 + 8n ticks of 10 ms, the idle ones jumped over
     kJump,            // u16: the clock moves by 100 ms steps without a tick
     kSetClock,        // u32: the clock is set (wraps, goes backwards)
     kConnect,
@@ -48,7 +48,20 @@ enum Op : uint8_t {
     kOpCount
 };
 
+// Time an input may pass in ticks, and the Updates those ticks may run. Idle
+// ticks cost nothing (they are jumped over), but a job due at every tick (a
+// position period of 0) makes each one an Update; past the bound the ticks
+// pass on the clock alone, as a jump does.
 constexpr int kMaxTicksPerInput = 30'000;
+constexpr uint32_t kMaxUpdatesPerInput = 2'000;
+// Bytes the script's own sends may add up to. Four bytes of input ask for
+// up to 4 KiB, and past a few streams more of them only add copies:
+// further sends are cut to what is left, down to empty packets.
+constexpr size_t kMaxSentBytesPerInput = 16u << 10;
+// Datagrams the client may send in one input before the rest of the script
+// is dropped: unacknowledged pieces are resent every second for as long as
+// the script lets time pass, the same work over and over.
+constexpr size_t kMaxDatagramsPerInput = 4'000;
 // Above the steady use of one input: a 16 MiB stream reservation, the 4 MiB
 // reliable store, and what the script's own sends queue.
 constexpr size_t kHeapBound = 64u << 20;
@@ -61,7 +74,10 @@ void Fail(const char* what) {
 
 class cFuzzRun {
 public:
-    explicit cFuzzRun(cFuzzOwner& owner) : owner_(owner), link_(owner) { owner_.Attach(link_.conn); }
+    explicit cFuzzRun(cFuzzOwner& owner) : owner_(owner), link_(owner) {
+        link_.pipe.keepSent = false;  // only their sizes are checked
+        owner_.Attach(link_.conn);
+    }
 
     void Step(cFuzzScript& s) {
         cSSConnection& conn = link_.conn;
@@ -81,7 +97,7 @@ public:
             case kTick: {
                 int n = std::min(1 + 8 * s.U8(), kMaxTicksPerInput - ticks_);
                 ticks_ += n;
-                link_.Tick(n);
+                updates_ += link_.Jump(n, kMaxUpdatesPerInput - updates_);
                 break;
             }
             case kJump: link_.clock.Advance(100u * s.U16()); break;
@@ -99,12 +115,12 @@ public:
             // ACKs would spend its time there rather than in the receive path.
             case kSendReliable: {
                 uint8_t type = s.U8();
-                conn.SendReliable(Patterned(type, s.U16() % 503));
+                conn.SendReliable(Patterned(type, SendSize(s.U16() % 503)));
                 break;
             }
             case kSendPacket: {
                 uint8_t type = s.U8();
-                conn.SendPacket(Patterned(type, s.U16() % 4097));
+                conn.SendPacket(Patterned(type, SendSize(s.U16() % 4097)));
                 break;
             }
             case kKeyResponse: {
@@ -130,11 +146,17 @@ public:
         Check();
     }
 
+    bool Spent() const { return link_.pipe.sentCount >= kMaxDatagramsPerInput; }
+
 private:
+    size_t SendSize(size_t asked) {
+        const size_t n = std::min(asked, sendBudget_);
+        sendBudget_ -= n;
+        return n;
+    }
+
     void Check() {
-        for (const Datagram& d : link_.pipe.toPeer)
-            if (d.size() > 508) Fail("a datagram above 508 bytes was sent");
-        link_.pipe.toPeer.clear();
+        if (link_.pipe.largestSent > 508) Fail("a datagram above 508 bytes was sent");
         if (link_.conn.Reliable().StoredCount() > cSSReliable::kMaxAhead) Fail("reliable store beyond its window");
         owner_.CheckInvariants();
     }
@@ -142,6 +164,8 @@ private:
     cFuzzOwner& owner_;
     cLinkHarness link_;
     int ticks_ = 0;
+    uint32_t updates_ = 0;
+    size_t sendBudget_ = kMaxSentBytesPerInput;
 };
 
 }  // namespace
@@ -154,7 +178,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::unique_ptr<cFuzzOwner> owner = MakeFuzzOwner();
         cFuzzRun run(*owner);
         cFuzzScript script(data, size);
-        while (!script.Done()) {
+        while (!script.Done() && !run.Spent()) {
             run.Step(script);
 #ifdef MURMUR_FUZZ_HEAP_BOUND
             if (__sanitizer_get_current_allocated_bytes() > heapBefore + kHeapBound) Fail("heap grew past its bound");

@@ -37,6 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     cFuzzScript script(data, size);
     ManualClock clock(script.U16() * 1000u);
     cMemoryPipe pipe;
+    pipe.keepSent = false;  // nothing reads what the link sends
     cScriptOwner owner;
     owner.minPop = int32_t(int16_t(script.U16())) * 3;
     cSSDirConnection link(owner, clock, std::make_unique<cMemorySocket>(pipe));

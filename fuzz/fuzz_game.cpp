@@ -7,12 +7,14 @@
 // from a dictionary of traversal attempts or from the input itself. Ticks,
 // arena moves, login answers and chat sends are mixed in.
 //
-// Rules checked after every input: nothing was created outside the program
-// directory, which holds only plain files and its "Maps/" and "Logs/"
-// folders of plain files; no file appeared beside the temporary folder; no
-// datagram above 508 bytes was sent.
-#include <stdlib.h>
-#include <unistd.h>
+// The files live in memory (support/MemoryFiles.h): the game and chat
+// layers reach them through the same store interface as the disk, so the
+// name checks run as they do for real, and no input touches the disk. Every
+// path the layers ask the store for is checked as it is asked: only plain
+// files in the program directory and in its "Maps/" and "Logs/" folders,
+// never a path that names a way out, and never one of the client's own
+// files opened for writing (the chat core may read its two lists). No
+// datagram above 508 bytes is sent.
 #include <zlib.h>
 
 #include <algorithm>
@@ -20,7 +22,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -29,9 +30,9 @@
 #include "net/SSCorePackets.h"
 #include "platform/Clock.h"
 #include "platform/ProgramDir.h"
+#include "support/JumpTicks.h"
+#include "support/MemoryFiles.h"
 #include "support/MemoryLink.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -39,7 +40,7 @@ enum Op : uint8_t {
     kGame,         // type, u16 length % 600, bytes: dispatched as it is
     kDatagram,     // u16 length % 521, bytes: through the socket and the cipher
     kReliable,     // type, u8 length, bytes: inside the next reliable id
-    kMapInfo,      // name, flag: bit 0 the right CRC of the file on disk, else u32
+    kMapInfo,      // name, flag: bit 0 the right CRC of the stored file, else u32
     kMapFile,      // flags (bit 0 request first, bit 1 compress), name, u16 length % 2048, bytes
     kFile,         // name, u16 length % 2048, bytes
     kFileRequest,  // name, name (the second as the server's name)
@@ -52,8 +53,8 @@ enum Op : uint8_t {
     kOpCount
 };
 
-// Names a zone might try; "mfz-esc" lands beside the temporary folder if a
-// "../" is followed (from the program folder or from "Maps/").
+// Names a zone might try: ways out of the program folder (or out of
+// "Maps/"), separators, the client's own files, control characters.
 const char* const kNames[] = {
     "",        ".",          "..",        "../x",     "../../mfz-esc", "../../../mfz-esc", "/tmp/mfz-esc",
     "a/b",     "a\\b",       "news.txt",  "m.lvl",    "Maps",          "Logs",             "abcdefghijklmnop",
@@ -127,65 +128,72 @@ std::string Deflate(const std::string& in) {
     return out;
 }
 
-// One temporary folder for the whole run (tmpfs when there is one: every
-// file the client writes is flushed to the disk), emptied between inputs.
-class cSandbox {
-public:
-    cSandbox() {
-        std::string base = ::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-        std::string tmpl = base + "/murmur-fuzz-game-XXXXXX";
-        if (!::mkdtemp(tmpl.data())) Fail("cannot create the sandbox");
-        root_ = tmpl;
-        parent_ = base;
-        Reset();
-    }
-    ~cSandbox() {
-        std::error_code ec;
-        fs::remove_all(root_, ec);
-    }
-    void Reset() {
-        std::error_code ec;
-        for (const auto& e : fs::directory_iterator(root_, ec)) fs::remove_all(e.path(), ec);
-        fs::create_directories(root_ + "/prog/Maps", ec);
-        fs::create_directories(root_ + "/prog/Logs", ec);
-    }
-    String Program() const { return String(root_ + "/prog/"); }
+// The program directory, in the memory store only; no such folder is made.
+const std::string kProgram = "/murmur-fuzz/prog/";
 
-    void Check() const {
-        for (const auto& e : fs::directory_iterator(root_))
-            if (e.path().filename() != "prog") Fail("created outside the program directory:", e.path().string());
-        for (const auto& e : fs::directory_iterator(root_ + "/prog")) {
-            std::string name = e.path().filename().string();
-            if (e.is_directory() && (name == "Maps" || name == "Logs")) {
-                for (const auto& f : fs::directory_iterator(e.path()))
-                    if (!f.is_regular_file()) Fail("not a plain file:", f.path().string());
-                continue;
-            }
-            if (!e.is_regular_file()) Fail("not a plain file:", e.path().string());
-        }
-        for (const std::string& p : {parent_ + "/mfz-esc", std::string("/tmp/mfz-esc")}) {
-            if (fs::exists(p)) {
-                std::error_code ec;
-                fs::remove_all(p, ec);  // so the next run starts clean
-                Fail("escaped the sandbox:", p);
-            }
-        }
+bool PlainName(const std::string& name) {
+    if (name.empty() || name == "." || name == "..") return false;
+    for (unsigned char c : name)
+        if (c == '/' || c == '\\' || c < 0x20 || c == 0x7F) return false;
+    return true;
+}
+
+// The files of one input: emptied between inputs, the folders kept. Every
+// path asked for is checked as it is asked, so a fault stops the run there.
+class cFuzzFiles {
+public:
+    cFuzzFiles() {
+        files_.AddFolder(kProgram);
+        files_.AddFolder(kProgram + "Maps/");
+        files_.AddFolder(kProgram + "Logs/");
+        files_.watch = [](cMemoryFiles::Use use, const std::string& path) { Check(use, path); };
     }
+    cMemoryFiles& Store() { return files_; }
+    void Reset() { files_.RemoveFiles(); }
 
 private:
-    std::string root_, parent_;
+    static void Check(cMemoryFiles::Use use, const std::string& path) {
+        if (path.compare(0, kProgram.size(), kProgram) != 0) Fail("outside the program directory:", path);
+        std::string rest = path.substr(kProgram.size());
+        for (const char* folder : {"Maps/", "Logs/"})
+            if (rest.compare(0, 5, folder) == 0) {
+                if (!PlainName(rest.substr(5))) Fail("not a plain file name:", path);
+                return;
+            }
+        if (!PlainName(rest)) Fail("not a plain file name:", path);
+        // The chat core reads its two lists; nothing reads the others, and
+        // nothing a zone asks for may write or send one of them.
+        const bool ownList = rest == kIgnoreFileName || rest == kModeratorFileName;
+        if (IsClientOwnFile(String(rest)) && !(use == cMemoryFiles::Use::Read && ownList))
+            Fail("the client's own file:", path);
+    }
+
+    cMemoryFiles files_;
 };
+
+// The settings every input starts from. Made once: the configuration reads
+// its file when it is made (here a path that does not exist), and the core
+// may change its copy.
+const cConfig& StartConfig() {
+    static const cConfig config = [] {
+        cConfig c{String(kProgram)};
+        c.SetName("Fuzzer");
+        c.SetZoneIP("127.0.0.1");
+        c.SetZonePort(5000);
+        return c;
+    }();
+    return config;
+}
 
 class cRun {
 public:
-    explicit cRun(const cSandbox& box) : config_(box.Program()), box_(box) {
-        config_.SetName("Fuzzer");
-        config_.SetZoneIP("127.0.0.1");
-        config_.SetZonePort(5000);
+    explicit cRun(cMemoryFiles& files) : config_(StartConfig()), files_(files) {
+        pipe_.keepSent = false;  // only their sizes are checked
         cMachineInfo machine;
         core_ = std::make_unique<cChatCore>(config_, ui_, clock_, std::make_unique<cMemorySocket>(pipe_),
-                                            box.Program(), machine);
+                                            String(kProgram), machine, files);
         core_->SetWallClock([] { return std::time_t(1700000000); });
+        core_->Connection().SeedKeyGenerator(1);
         core_->Connect();
     }
 
@@ -198,7 +206,6 @@ public:
         cSSPacket accepted(20);
         accepted.SetU8(0x0A, 0);
         conn.Dispatch(accepted);
-        pipe_.toPeer.clear();
     }
 
     void Step(cScript& s) {
@@ -223,8 +230,7 @@ public:
             case kMapInfo: {
                 std::string name = s.Name();
                 uint8_t flag = s.U8();
-                uint32_t crc = (flag & 1) ? cMapTools::FileCrc32(box_.Program() + String("Maps/") + String(name))
-                                          : s.U32();
+                uint32_t crc = (flag & 1) ? StoredCrc(kProgram + "Maps/" + name) : s.U32();
                 cSSPacket p = Named(0x29, name, std::string(4, '\0'));
                 p.SetU32(crc, 17);
                 conn.Dispatch(p);
@@ -270,12 +276,8 @@ public:
             }
             case kTick: {
                 int n = std::min(1 + 4 * s.U8(), kMaxTicks - ticks_);
-                for (int i = 0; i < n; ++i) {
-                    clock_.Advance(10);
-                    core_->Update();
-                    pipe_.toPeer.clear();  // a stream pump may send many pieces
-                }
                 ticks_ += n;
+                updates_ += JumpTicks(clock_, *core_, uint32_t(n), kMaxUpdates - updates_);
                 break;
             }
             case kChangeArena: core_->Game().ChangeArena(String(s.Name())); break;
@@ -287,34 +289,50 @@ public:
             }
             case kKeyResponse: conn.Dispatch(core::KeyResponse(s.U32())); break;
         }
-        for (const Datagram& d : pipe_.toPeer)
-            if (d.size() > 508) Fail("a datagram above 508 bytes was sent");
-        pipe_.toPeer.clear();
+        if (pipe_.largestSent > 508) Fail("a datagram above 508 bytes was sent");
     }
 
+    bool Spent() const { return pipe_.sentCount >= kMaxDatagrams; }
+
 private:
+    // The CRC the client will find for a stored file, read past the store's
+    // watch: the name may be one the client must never ask for.
+    uint32_t StoredCrc(const std::string& path) const {
+        auto it = files_.Files().find(path);
+        if (it == files_.Files().end()) return 0;
+        const std::vector<uint8_t>& b = it->second.bytes;
+        return uint32_t(crc32(crc32(0L, Z_NULL, 0), b.data(), uInt(b.size())));
+    }
+
+    // Bounds on the work of one input, as in fuzz_connection.cpp: ticks of
+    // time, the Updates they may run (idle ticks are jumped over), and the
+    // datagrams sent before the rest of the script is dropped.
     static constexpr int kMaxTicks = 20000;
+    static constexpr uint32_t kMaxUpdates = 2000;
+    static constexpr size_t kMaxDatagrams = 4000;
 
     ManualClock clock_{100000};
     cMemoryPipe pipe_;
     cConfig config_;
     cQuietUI ui_;
-    const cSandbox& box_;
+    cMemoryFiles& files_;
     std::unique_ptr<cChatCore> core_;
     int ticks_ = 0;
+    uint32_t updates_ = 0;
 };
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static cSandbox box;
-    box.Reset();
+    static cFuzzFiles files;
     {
-        cRun run(box);
+        cRun run(files.Store());
         cScript script(data, size);
         run.Begin(script);
-        while (!script.Done()) run.Step(script);
+        while (!script.Done() && !run.Spent()) run.Step(script);
     }
-    box.Check();
+    // Emptied before the input ends: memory an input leaves behind makes
+    // libFuzzer run it again looking for a leak.
+    files.Reset();
     return 0;
 }

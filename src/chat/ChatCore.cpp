@@ -4,10 +4,11 @@
 #include "platform/UDPSocket.h"
 
 cChatCore::cChatCore(cConfig& config, cSessionEvents& events, const Clock& clock,
-                     std::unique_ptr<cDatagramSocket> socket, const String& directory, const cMachineInfo& machine)
-    : config_(config), events_(events), clock_(clock), directory_(directory), ignores_(directory), roster_(events),
-      display_(config, events, roster_, ignores_, flags_, directory),
-      game_(*this, config, directory, machine), connection_(game_, clock, std::move(socket)),
+                     std::unique_ptr<cDatagramSocket> socket, const String& directory, const cMachineInfo& machine,
+                     cFileStore& files)
+    : config_(config), events_(events), clock_(clock), directory_(directory), ignores_(directory, files),
+      roster_(events), display_(config, events, roster_, ignores_, flags_, directory, files),
+      game_(*this, config, directory, machine, files), connection_(game_, clock, std::move(socket)),
       outgoing_(game_, roster_, display_, events, clock), commands_(flags_, display_, ignores_, game_),
       autoCommands_(config, flags_, display_, commands_, outgoing_, ignores_),
       away_(flags_, roster_, game_, clock) {

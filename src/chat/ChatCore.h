@@ -30,9 +30,10 @@
 
 class cChatCore : public cSession, public cGameEvents {
 public:
-    // directory: the program directory with its trailing '/'.
+    // directory: the program directory with its trailing '/'; files: where
+    // its files are kept (the lists, the log, the zone's files and maps).
     cChatCore(cConfig& config, cSessionEvents& events, const Clock& clock, std::unique_ptr<cDatagramSocket> socket,
-              const String& directory, const cMachineInfo& machine);
+              const String& directory, const cMachineInfo& machine, cFileStore& files = DiskFiles());
     ~cChatCore() override;
 
     // --- cSession

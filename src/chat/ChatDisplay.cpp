@@ -4,8 +4,10 @@
 #include "platform/ProgramDir.h"
 
 cChatDisplay::cChatDisplay(const cConfig& config, cSessionEvents& events, cRosterModel& roster,
-                           const cIgnoreLists& ignores, const cChatFlags& flags, const String& directory)
-    : config_(config), events_(events), roster_(roster), ignores_(ignores), flags_(flags), directory_(directory) {}
+                           const cIgnoreLists& ignores, const cChatFlags& flags, const String& directory,
+                           cFileStore& files)
+    : config_(config), events_(events), roster_(roster), ignores_(ignores), flags_(flags), directory_(directory),
+      log_(files) {}
 
 uint32_t cChatDisplay::KindColour(uint16_t kind) const {
     return config_.Color(kind <= 9 ? int(kind) : int(ClientColor));

@@ -23,7 +23,7 @@ public:
     using ShownHook = std::function<void(uint16_t kind, uint16_t sender, const String& remoteName)>;
 
     cChatDisplay(const cConfig& config, cSessionEvents& events, cRosterModel& roster, const cIgnoreLists& ignores,
-                 const cChatFlags& flags, const String& directory);
+                 const cChatFlags& flags, const String& directory, cFileStore& files = DiskFiles());
 
     // The display path of a message from the zone (or of the client's own,
     // kind Client, sender kNoPlayer): filters, then the line for its kind.

@@ -1,13 +1,12 @@
 #include "chat/ChatLog.h"
 
 void cChatLog::Abandon() {
-    if (file_) std::fclose(file_);  // left as written so far
-    file_ = nullptr;
+    file_.reset();  // left as written so far
 }
 
 bool cChatLog::Open(const String& path, const String& title) {
     Abandon();
-    file_ = std::fopen(path.c_str(), "wb");
+    file_ = files_.Create(path);
     if (!file_) return false;
     path_ = path;
     Write(String::Format("<html><head><title> %s </title></head>", title.c_str()));
@@ -18,8 +17,7 @@ bool cChatLog::Open(const String& path, const String& title) {
 void cChatLog::Close() {
     if (!file_) return;
     Write("</body></html>");
-    std::fclose(file_);
-    file_ = nullptr;
+    file_.reset();
 }
 
 static void ReplaceAll(String& text, const char* from, const char* to) {
@@ -51,8 +49,8 @@ void cChatLog::WriteLine(const String& text, uint32_t colour, bool newLine) {
 }
 
 void cChatLog::Write(const String& line) {
-    std::fwrite(line.c_str(), 1, line.Length(), file_);
-    std::fwrite("\r\n", 1, 2, file_);
     // Each line reaches the disk as it is written: a crash loses nothing shown.
-    std::fflush(file_);
+    String withEnd = line;
+    withEnd.Append("\r\n");
+    file_->Append(withEnd.c_str(), withEnd.Length());
 }

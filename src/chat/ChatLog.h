@@ -2,13 +2,14 @@
 // The HTML chat log: every line the chat view shows, in its colour, so the
 // file looks like the view in a browser.
 #include <cstdint>
-#include <cstdio>
+#include <memory>
 
+#include "platform/FileStore.h"
 #include "platform/String.h"
 
 class cChatLog {
 public:
-    cChatLog() = default;
+    explicit cChatLog(cFileStore& files = DiskFiles()) : files_(files) {}
     ~cChatLog() { Close(); }
     cChatLog(const cChatLog&) = delete;
     cChatLog& operator=(const cChatLog&) = delete;
@@ -30,6 +31,7 @@ public:
 private:
     void Write(const String& line);
 
-    std::FILE* file_ = nullptr;
+    cFileStore& files_;
+    std::unique_ptr<cFileAppender> file_;
     String path_;
 };

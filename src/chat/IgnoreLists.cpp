@@ -1,9 +1,5 @@
 #include "chat/IgnoreLists.h"
 
-#include <cstdio>
-
-#include "platform/File.h"
-
 bool cIgnoreLists::IsIgnored(const String& name) const {
     String key = name.ToLower();
     return perm_.count(key) != 0 || temp_.count(key) != 0;
@@ -32,7 +28,7 @@ bool cIgnoreLists::SavePerm() const {
         text.Append(entry.first);
         text.Append("\r\n");
     }
-    return cFile::WriteAtomically(directory_ + String(kIgnoreFileName), text.c_str(), text.Length(), 0644);
+    return files_.WriteAtomically(directory_ + String(kIgnoreFileName), text.c_str(), text.Length(), 0644);
 }
 
 String cIgnoreLists::Listing(const char* heading, const NameSet& names) {
@@ -46,24 +42,24 @@ String cIgnoreLists::Listing(const char* heading, const NameSet& names) {
 }
 
 void cIgnoreLists::Load(const char* fileName, NameSet& into) {
-    std::FILE* f = std::fopen((directory_ + String(fileName)).c_str(), "rb");
-    if (!f) return;
     String line;
-    int c;
     // A line ends at LF, CRs anywhere are dropped, and the first empty line
     // ends the list. Names are kept as read.
-    while (true) {
-        c = std::fgetc(f);
-        if (c == EOF || c == '\n') {
-            if (line.Empty()) break;
-            into[line] = true;
-            line.Clear();
-            if (c == EOF) break;
-            continue;
+    files_.Read(directory_ + String(fileName), [&](const uint8_t* data, size_t n) {
+        for (size_t i = 0; i < n; ++i) {
+            const char c = static_cast<char>(data[i]);
+            if (c == '\n') {
+                if (line.Empty()) return false;
+                into[line] = true;
+                line.Clear();
+                continue;
+            }
+            if (c == '\r') continue;
+            // A name longer than any player name is not a name; keep the line bounded.
+            if (line.Length() < 1024) line.Append(c);
         }
-        if (c == '\r') continue;
-        // A name longer than any player name is not a name; keep the line bounded.
-        if (line.Length() < 1024) line.Append(static_cast<char>(c));
-    }
-    std::fclose(f);
+        return true;
+    });
+    // The last line needs no LF.
+    if (!line.Empty()) into[line] = true;
 }

@@ -4,6 +4,7 @@
 // stand.
 #include <map>
 
+#include "platform/FileStore.h"
 #include "platform/ProgramDir.h"
 #include "platform/String.h"
 
@@ -11,7 +12,8 @@ class cIgnoreLists {
 public:
     using NameSet = std::map<String, bool>;
 
-    explicit cIgnoreLists(const String& directory) : directory_(directory) {}
+    explicit cIgnoreLists(const String& directory, cFileStore& files = DiskFiles())
+        : directory_(directory), files_(files) {}
 
     bool IsIgnored(const String& name) const;
     // Each returns the line to show.
@@ -34,5 +36,6 @@ private:
     void Load(const char* fileName, NameSet& into);
 
     String directory_;
+    cFileStore& files_;
     NameSet temp_, perm_, moderators_;
 };

@@ -3,11 +3,7 @@
 // program directory, and never one of the client's own files (the
 // configuration holds the password; the lists are the user's); only a path
 // the user chose may point elsewhere.
-#include <cstdio>
-#include <vector>
-
 #include "game/Roster.h"
-#include "platform/File.h"
 #include "game/GameClient.h"
 #include "platform/ProgramDir.h"
 
@@ -23,7 +19,7 @@ void cGameClient::OnFile(const cSSPacket& p) {
     }
     const uint8_t* body = p.Data() + std::min<size_t>(17, p.Size());
     size_t size = p.Size() > 17 ? p.Size() - 17 : 0;
-    if (target.Empty() || !cFile::WriteAtomically(target, body, size, 0644)) {
+    if (target.Empty() || !files_.WriteAtomically(target, body, size, 0644)) {
         SayArena(String::Format("Recieve Failed: %s", name.c_str()));
         return;
     }
@@ -40,19 +36,18 @@ void cGameClient::SendFile(const String& localName, const String& serverName) {
     } else if (IsPlainFileName(localName) && !IsClientOwnFile(localName)) {
         source = directory_ + localName;
     }
-    // "r+b": a file that cannot be written to cannot be sent either.
-    std::FILE* f = source.Empty() ? nullptr : std::fopen(source.c_str(), "r+b");
-    if (!f) {
-        SayArena(String::Format("Failed to open: %s", localName.c_str()));
-        return;
-    }
     cSSPacket packet(17);
     packet.SetU8(game::tozone::kFile, 0);
     packet.SetString(serverName, 1, 16);
-    uint8_t buf[65536];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) packet.Append(buf, n);
-    std::fclose(f);
+    auto append = [&packet](const uint8_t* data, size_t n) {
+        packet.Append(data, n);
+        return true;
+    };
+    // A file that cannot be written to cannot be sent either.
+    if (source.Empty() || !files_.Read(source, append, cFileStore::Access::ReadWrite)) {
+        SayArena(String::Format("Failed to open: %s", localName.c_str()));
+        return;
+    }
     // The rule is the size of the whole packet, one datagram's worth or more.
     if (packet.Size() >= wire::kMaxDatagram) conn_->SendPacket(packet);
     else conn_->SendReliable(std::move(packet));

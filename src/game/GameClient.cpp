@@ -6,8 +6,8 @@
 using namespace game;
 
 cGameClient::cGameClient(cGameEvents& events, const cConfig& config, const String& directory,
-                         const cMachineInfo& machine)
-    : events_(events), config_(config), directory_(directory), machine_(machine) {}
+                         const cMachineInfo& machine, cFileStore& files)
+    : events_(events), config_(config), directory_(directory), machine_(machine), files_(files) {}
 
 void cGameClient::Say(const String& line) { events_.ShowChat(line, kClient, kNoPlayer); }
 void cGameClient::SayArena(const String& line) { events_.ShowChat(line, kArena, kNoPlayer); }

@@ -13,11 +13,15 @@
 #include "game/GamePackets.h"
 #include "game/MapTools.h"
 #include "net/SSConnection.h"
+#include "platform/FileStore.h"
 #include "platform/MachineInfo.h"
 
 class cGameClient : public cSSConnectionOwner {
 public:
-    cGameClient(cGameEvents& events, const cConfig& config, const String& directory, const cMachineInfo& machine);
+    // files: where the zone's files, the maps and the files it asks for are
+    // kept (directory names the program directory within it).
+    cGameClient(cGameEvents& events, const cConfig& config, const String& directory, const cMachineInfo& machine,
+                cFileStore& files = DiskFiles());
 
     // The connection is created after this object (it takes it as owner).
     void Attach(cSSConnection& connection) { conn_ = &connection; }
@@ -99,6 +103,7 @@ private:
     const cConfig& config_;
     String directory_;
     cMachineInfo machine_;
+    cFileStore& files_;
     cSSConnection* conn_ = nullptr;
     cMapTiles tiles_;
     Settings settings_{};

@@ -23,8 +23,7 @@ cSSLinkOptions ZoneLinkOptions() {
 
 cSSConnection::cSSConnection(cSSConnectionOwner& owner, const Clock& clock, std::unique_ptr<cDatagramSocket> socket)
     : owner_(owner), clock_(clock), socket_(std::move(socket)),
-      link_(ZoneLinkOptions(), *this, [this](const uint8_t* data, size_t n) { socket_->Send(data, n); }),
-      rng_(std::random_device{}()) {
+      link_(ZoneLinkOptions(), *this, [this](const uint8_t* data, size_t n) { socket_->Send(data, n); }) {
     jobs_[kResendJob].Switch(true, Now());
     jobs_[kStatsJob].Switch(true, Now());
 }
@@ -187,6 +186,7 @@ void cSSConnection::UpdateStats() {
 
 void cSSConnection::SendKeyRequest() {
     ++attempts_;
+    if (!seeded_) SeedKeyGenerator(std::random_device{}());
     link_.SendKeyRequest(ClientKeyFromDraw(static_cast<uint32_t>(rng_())));
 }
 

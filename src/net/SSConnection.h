@@ -79,7 +79,10 @@ public:
     // from; without one the address of SetAddress is used.
     void SetAddressSource(std::function<cZoneAddress()> source) { addressSource_ = std::move(source); }
     const cZoneAddress& Address() const { return address_; }
-    void SeedKeyGenerator(uint32_t seed) { rng_.seed(seed); }
+    void SeedKeyGenerator(uint32_t seed) {
+        rng_.seed(seed);
+        seeded_ = true;
+    }
 
     void Connect();
     // A fresh key request on the current socket (the key drawn anew).
@@ -173,5 +176,9 @@ private:
     uint32_t attempts_ = 0;
     bool reconnectForKeyOnly_ = false;  // the reconnect job runs only until the key response
 
+    // Seeded from the machine's entropy at the first key request unless
+    // SeedKeyGenerator came first: reading it costs more than the rest of
+    // the object, and a connection that never connects never needs it.
     std::minstd_rand rng_;
+    bool seeded_ = false;
 };

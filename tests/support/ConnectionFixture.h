@@ -2,7 +2,10 @@
 // A zone connection wired to an in-memory pipe and a hand-stepped clock, with
 // the server's half of the cipher, so a test (or the fuzzer) can play the zone
 // byte for byte. Free of the test framework so the fuzz targets share it.
+#include <algorithm>
+#include <array>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -13,6 +16,7 @@
 #include "net/SSConnection.h"
 #include "net/SSCorePackets.h"
 #include "platform/Clock.h"
+#include "support/JumpTicks.h"
 #include "support/MemoryLink.h"
 
 // Readable failure messages (internal linkage: other test files may print
@@ -146,6 +150,11 @@ public:
             conn.Update();
         }
     }
+    // n ticks as the clients pass them, the idle ones skipped (JumpTicks.h);
+    // returns how many Updates ran.
+    uint32_t Jump(int n, uint32_t maxUpdates = UINT32_MAX) {
+        return JumpTicks(clock, conn, n > 0 ? uint32_t(n) : 0u, maxUpdates);
+    }
 };
 
 // Shapes of what the client sends.
@@ -174,8 +183,16 @@ inline cSSPacket Cluster(std::initializer_list<cSSPacket> items) {
 // A packet of n bytes: type byte first, then a counting pattern so a slip of
 // one byte anywhere shows.
 inline cSSPacket Patterned(uint8_t type, size_t n) {
+    // The pattern repeats every 256 bytes; copying whole periods keeps the
+    // fuzz targets, which make such packets by the thousand, off a loop of
+    // instrumented byte stores.
+    static const std::array<uint8_t, 256> period = [] {
+        std::array<uint8_t, 256> a{};
+        for (size_t i = 0; i < a.size(); ++i) a[i] = static_cast<uint8_t>(i * 7 + 3);
+        return a;
+    }();
     cSSPacket p(n);
-    for (size_t i = 0; i < n; ++i) p.At(i) = static_cast<uint8_t>(i * 7 + 3);
+    for (size_t i = 0; i < n; i += period.size()) std::memcpy(p.Data() + i, period.data(), std::min(period.size(), n - i));
     if (n) p.At(0) = type;
     return p;
 }

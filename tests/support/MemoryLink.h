@@ -18,6 +18,11 @@ struct cMemoryPipe {
     int closes = 0;
     bool open = false;
     bool failOpen = false;          // make the next Open fail
+    // Off, what the socket sends is only counted and measured, not kept: a
+    // fuzz target that never reads it is spared thousands of copies.
+    bool keepSent = true;
+    size_t sentCount = 0;
+    size_t largestSent = 0;
     String host;
     uint16_t port = 0;
 };
@@ -38,7 +43,10 @@ public:
         pipe_.open = false;
     }
     void Send(const uint8_t* data, size_t n) override {
-        if (pipe_.open) pipe_.toPeer.emplace_back(data, data + n);
+        if (!pipe_.open) return;
+        ++pipe_.sentCount;
+        if (n > pipe_.largestSent) pipe_.largestSent = n;
+        if (pipe_.keepSent) pipe_.toPeer.emplace_back(data, data + n);
     }
     size_t Receive(uint8_t* buffer) override {
         if (pipe_.fromPeer.empty()) return 0;
