@@ -48,12 +48,15 @@ enum Op : uint8_t {
     kOpCount
 };
 
-// Time an input may pass in ticks, and the Updates those ticks may run. Idle
-// ticks cost nothing (they are jumped over), but a job due at every tick (a
-// position period of 0) makes each one an Update; past the bound the ticks
-// pass on the clock alone, as a jump does.
-constexpr int kMaxTicksPerInput = 30'000;
-constexpr uint32_t kMaxUpdatesPerInput = 2'000;
+// Time an input may pass in ticks, and the Updates those ticks may run. A
+// minute brings round every job but the hourly reset (the silence check and
+// the reconnect at 15 s, the sync at 20 s); more time only repeats resends,
+// which took half of every input's work. Idle ticks cost nothing (they are
+// jumped over), but a job due at every tick (a position period of 0) makes
+// each one an Update; past the bound the ticks pass on the clock alone, as a
+// jump does.
+constexpr int kMaxTicksPerInput = 6'000;
+constexpr uint32_t kMaxUpdatesPerInput = 500;
 // Bytes the script's own sends may add up to. Four bytes of input ask for
 // up to 4 KiB, and past a few streams more of them only add copies:
 // further sends are cut to what is left, down to empty packets.
@@ -61,7 +64,7 @@ constexpr size_t kMaxSentBytesPerInput = 16u << 10;
 // Datagrams the client may send in one input before the rest of the script
 // is dropped: unacknowledged pieces are resent every second for as long as
 // the script lets time pass, the same work over and over.
-constexpr size_t kMaxDatagramsPerInput = 4'000;
+constexpr size_t kMaxDatagramsPerInput = 1000;
 // Above the steady use of one input: a 16 MiB stream reservation, the 4 MiB
 // reliable store, and what the script's own sends queue.
 constexpr size_t kHeapBound = 64u << 20;

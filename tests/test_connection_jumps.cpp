@@ -6,6 +6,7 @@
 // nothing reported to the owner.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -129,6 +130,39 @@ TEST(ConnectionJumps, TicksBeforeTheDueTimeAreIdle) {
         EXPECT_GT(stepped.SentOnTicks(), 0u) << "the ticks have work to do";
         EXPECT_LE(jumped.Updates() * 10, stepped.Updates()) << "jumping skips the idle ticks";
     }
+}
+
+// A run woken only when something is due must put the same datagrams on
+// the wire at the same times as one stepped every tick. The statistics job
+// wakes the connection off the resend job's rhythm; a resend then must
+// still wait for the resend job's own run.
+TEST(ConnectionJumps, ResendsLeaveWhenSteppingWouldSendThem) {
+    using Timeline = std::vector<std::pair<uint32_t, size_t>>;  // when, how many bytes
+    auto play = [](bool jump) {
+        cRecordingOwner owner;
+        cLinkHarness link(owner);
+        link.Establish();
+        link.Tick(23);  // the resend job's rhythm and the statistics job's apart
+        for (uint8_t t : {0x07, 0x08, 0x09}) link.conn.SendReliable(Patterned(t, 40 + t));
+        link.TakeRaw();
+        Timeline sent;
+        const uint32_t end = link.clock.NowMs() + 12'000;
+        while (int32_t(link.clock.NowMs() - end) < 0) {
+            if (jump) {
+                const int32_t wait = int32_t(link.conn.NextDueMs() - link.clock.NowMs());
+                const uint32_t left = end - link.clock.NowMs();
+                link.clock.Advance(std::min(left, wait <= 10 ? 10u : (uint32_t(wait) + 9) / 10 * 10));
+                link.conn.Update();
+            } else {
+                link.Tick();
+            }
+            for (const cSSPacket& p : link.TakeRaw()) sent.emplace_back(link.clock.NowMs(), p.Size());
+        }
+        return sent;
+    };
+    const Timeline stepped = play(false), jumped = play(true);
+    EXPECT_GE(stepped.size(), 30u) << "resends for twelve seconds";
+    EXPECT_EQ(jumped, stepped);
 }
 
 }  // namespace

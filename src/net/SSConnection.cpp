@@ -122,7 +122,10 @@ void cSSConnection::Update() {
     }
     if (jobs_[kResendJob].Due(now, kResendPeriod)) {
         jobs_[kResendJob].Take(now, kResendPeriod);
-        link_.ResendDue(now);
+        // As of the job's own run time, not of whatever woke us: a call made
+        // for another job resends nothing that the resend job's next run
+        // would not have resent, so resends keep the job's rhythm.
+        link_.ResendDue(jobs_[kResendJob].lastMs);
     }
     if (jobs_[kReconnectJob].Due(now, kReconnectPeriod)) {
         jobs_[kReconnectJob].Take(now, kReconnectPeriod);

@@ -3,11 +3,9 @@
 // the target (a connection, a chat core) says in NextDueMs that Update has
 // something to do, so here the clock goes to the tick at or after that time
 // and Update runs there; the ticks between are skipped. A script of idle
-// minutes then costs only the ticks at which something happens. Stepping
-// every tick differs in one way: a job with nothing to do (the resend job
-// with nothing outstanding) takes its idle runs too, so its next working
-// run can come up to one period later than here. Free of the test
-// framework so the fuzz targets share it.
+// minutes then costs only the ticks at which something happens, and the
+// wire sees what stepping every tick would show it (test_connection_jumps).
+// Free of the test framework so the fuzz targets share it.
 #include <cstdint>
 
 #include "platform/Clock.h"
