@@ -12,10 +12,15 @@ class SessionStatusTest : public ChatFixture {};
 TEST_F(SessionStatusTest, FollowsTheLinkFromOfflineIntoTheArena) {
     EXPECT_EQ(core->Status().link, Link::Offline);
     EXPECT_EQ(core->Status().zone, "127.0.0.1:5000") << "HOST:PORT while the zone has no name";
-    config.SetZoneName("Test Zone");
-    EXPECT_EQ(core->Status().zone, "Test Zone");
-
     int changes = ui.statusChanges;
+    config.SetZoneName("Test Zone");
+    core->Update();
+    EXPECT_EQ(core->Status().zone, "Test Zone");
+    EXPECT_EQ(ui.statusChanges, changes + 1) << "a setting shown in the status is noted at the next pass";
+    core->Update();
+    EXPECT_EQ(ui.statusChanges, changes + 1) << "nothing moved, nothing noted";
+
+    changes = ui.statusChanges;
     core->Connect();
     EXPECT_EQ(core->Status().link, Link::Connecting);
     EXPECT_EQ(core->Status().attempts, 1u);

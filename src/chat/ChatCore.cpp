@@ -104,7 +104,18 @@ cSessionStatus cChatCore::Status() const {
     return s;
 }
 
+cChatCore::cStatusSources cChatCore::StatusSources() const {
+    const cPingStats& ping = connection_.Ping();
+    return {connection_.LinkOpen(), connection_.InArena(), game_.LoggedIn(), ping.measured, ping.current,
+            roster_.Revision(), config_.Revision(), game_.ArenaAsked(), outgoing_.Waiting(),
+            connection_.ConnectAttempts()};
+}
+
 void cChatCore::NoteStatus() {
+    // Called after every datagram: most of them change nothing shown.
+    cStatusSources sources = StatusSources();
+    if (sources == shownSources_) return;
+    shownSources_ = std::move(sources);
     cSessionStatus now = Status();
     if (now == shownStatus_) return;
     shownStatus_ = now;

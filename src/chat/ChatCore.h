@@ -137,4 +137,18 @@ private:
     cAutoCommands autoCommands_;
     cAwayReplies away_;
     cSessionStatus shownStatus_;
+    // What Status() is made of, cheap to gather: NoteStatus builds the
+    // status (names, labels) only when one of these moved.
+    struct cStatusSources {
+        bool open = false, inArena = false, loggedIn = false, lagMeasured = false;
+        uint16_t lag = 0;
+        uint64_t roster = 0;
+        uint32_t config = 0;
+        String arenaAsked;
+        size_t waiting = 0;
+        uint32_t attempts = 0;
+        bool operator==(const cStatusSources&) const = default;
+    };
+    cStatusSources StatusSources() const;
+    cStatusSources shownSources_;
 };

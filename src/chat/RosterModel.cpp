@@ -4,6 +4,7 @@
 
 void cRosterModel::Add(uint16_t id, const String& name, const String& squad, uint16_t freq, uint16_t ship,
                        uint32_t points, uint16_t wins, uint16_t losses) {
+    ++revision_;
     auto record = std::make_unique<USERDATA>();
     record->id = id;
     record->name = name;
@@ -31,6 +32,7 @@ void cRosterModel::Add(uint16_t id, const String& name, const String& squad, uin
 }
 
 bool cRosterModel::Remove(uint16_t id) {
+    ++revision_;
     auto it = byId_.find(id);
     if (it == byId_.end()) return false;
     const String name = it->second->name;
@@ -43,6 +45,7 @@ bool cRosterModel::Remove(uint16_t id) {
 }
 
 void cRosterModel::SetOwn(uint16_t id) {
+    ++revision_;
     ownId_ = id;
     auto it = byId_.find(id);
     if (it == byId_.end()) return;
@@ -73,6 +76,7 @@ void cRosterModel::SetScore(uint16_t id, uint32_t points, uint16_t wins, uint16_
 }
 
 void cRosterModel::Clear() {
+    ++revision_;
     idByName_.clear();
     byId_.clear();
     lastActive_.clear();

@@ -37,6 +37,8 @@ public:
     const USERDATA* Own() const { return Player(ownId_); }
     const Players& All() const { return byId_; }
     size_t Count() const { return byId_.size(); }
+    // Moves on whenever who is here, or who the client is, changes.
+    uint64_t Revision() const { return revision_; }
 
     // The player said something: first in NamesByActivity from now on.
     void NoteActivity(uint16_t id);
@@ -53,4 +55,5 @@ private:
     std::map<uint16_t, uint64_t> lastActive_;
     uint64_t activity_ = 0;
     uint16_t ownId_ = kNoPlayer;
+    uint64_t revision_ = 0;
 };

@@ -103,6 +103,7 @@ bool cConfig::Load() {
     uint16_t version = static_cast<uint16_t>(buffer[0] | (buffer[1] << 8));
     if (version == kVersion && storedCrc == RecordCrc(buffer.data())) {
         record_ = buffer;
+        ++revision_;
     } else {
         SetDefaults();
     }
@@ -126,6 +127,7 @@ String cConfig::GetText(size_t offset, size_t fieldSize) const {
 bool cConfig::SetText(size_t offset, size_t maxLength, const String& text) {
     if (text.Length() > maxLength) return false;
     std::memcpy(&record_[offset], text.c_str(), text.Length() + 1);
+    ++revision_;
     return true;
 }
 
@@ -136,6 +138,7 @@ uint16_t cConfig::GetU16(size_t offset) const {
 void cConfig::SetU16(size_t offset, uint16_t value) {
     record_[offset] = static_cast<uint8_t>(value);
     record_[offset + 1] = static_cast<uint8_t>(value >> 8);
+    ++revision_;
 }
 
 uint32_t cConfig::GetU32(size_t offset) const {
@@ -146,6 +149,7 @@ uint32_t cConfig::GetU32(size_t offset) const {
 
 void cConfig::SetU32(size_t offset, uint32_t value) {
     for (size_t i = 0; i < 4; ++i) record_[offset + i] = static_cast<uint8_t>(value >> (8 * i));
+    ++revision_;
 }
 
 String cConfig::Name() const { return GetText(kNameAt, kNameSize); }

@@ -37,6 +37,9 @@ public:
     // A missing file gives defaults and true; an unreadable or short file
     // gives defaults and false; a foreign or damaged one gives defaults.
     bool Load();
+    // Moves on with every change of the record (a setter, a load), so a
+    // reader can tell cheaply whether to read it again.
+    uint32_t Revision() const { return revision_; }
     // Replaces the file whole; a failed save leaves the old file as it was.
     bool Save();
     // Writes the default values over their fields only; the other fields keep
@@ -95,7 +98,10 @@ private:
     String GetText(size_t offset, size_t fieldSize) const;
     bool SetText(size_t offset, size_t maxLength, const String& text);
     uint8_t GetU8(size_t offset) const { return record_[offset]; }
-    void SetU8(size_t offset, uint8_t value) { record_[offset] = value; }
+    void SetU8(size_t offset, uint8_t value) {
+        record_[offset] = value;
+        ++revision_;
+    }
     uint16_t GetU16(size_t offset) const;
     void SetU16(size_t offset, uint16_t value);
     uint32_t GetU32(size_t offset) const;
@@ -103,4 +109,5 @@ private:
 
     String path_;
     std::array<uint8_t, kRecordSize> record_{};
+    uint32_t revision_ = 0;
 };
