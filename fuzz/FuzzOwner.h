@@ -7,8 +7,6 @@
 #include <cstdlib>
 #include <cstdio>
 #include <memory>
-#include <set>
-#include <string>
 
 #include "net/SSConnection.h"
 
@@ -33,16 +31,19 @@ protected:
 class cCheckingOwner : public cFuzzOwner {
 public:
     void ShowStatus(const String& line) override {
-        static const std::set<std::string> known = {
+        static const char* const kKnown[] = {
             "Connection Failed, Winsock Error.",
             "Disconnecting...",
             "Disconnected by Server.. ReConnecting...",
             "WARNING: No Data for 15 Seconds.. ReConnecting...",
             "Incoming transfer larger than 16 MiB dropped.",
         };
-        if (!known.count(line.str()) && !line.StartsWith("Connecting to IP:( ") && !line.StartsWith("Could not connect to ") &&
-            !line.StartsWith("No answer from "))
-            Fail("unexpected status line");
+        static const char* const kKnownStarts[] = {"Connecting to IP:( ", "Could not connect to ", "No answer from "};
+        for (const char* known : kKnown)
+            if (line == known) return;
+        for (const char* start : kKnownStarts)
+            if (line.StartsWith(start)) return;
+        Fail("unexpected status line");
     }
     void ShowIncomingTransfer(const cSSPacket& soFar, uint32_t total) override {
         if (total > (16u << 20) || soFar.Size() > (16u << 20)) Fail("progress of a transfer past the reassembly bound");
