@@ -25,21 +25,32 @@ void AddLine(cLineStore& store, int i) {
     store.Add(String("[12:34] "), 0x00FFFFFF, ChatLine(i), kColours[i % 6], uint16_t(i % 11));
 }
 
+// An 800x600 window whose chat view shows a store filled to its bound.
+struct cFullView {
+    QWidget holder;
+    cLineStore store;
+    cUIChatView view{&holder};
+    int next = 0;  // the number of the next line
+
+    cFullView() {
+        holder.resize(800, 600);
+        view.SetStore(&store);
+        view.setGeometry(0, 0, 600, 555);
+        holder.show();
+        while (store.Characters() < cLineStore::kMaxCharacters - 200) AddLine(store, next++);
+        view.Refresh();
+    }
+};
+
 }  // namespace
 
 // A batch of lines (the argument) into a full store, then one refresh and one
 // paint of an 800x600 window: the cost of a line in a flood.
 static void BM_BatchIntoFullView(benchmark::State& state) {
-    QWidget holder;
-    holder.resize(800, 600);
-    cLineStore store;
-    cUIChatView view(&holder);
-    view.SetStore(&store);
-    view.setGeometry(0, 0, 600, 555);
-    holder.show();
-    int i = 0;
-    while (store.Characters() < cLineStore::kMaxCharacters - 200) AddLine(store, i++);
-    view.Refresh();
+    cFullView full;
+    cLineStore& store = full.store;
+    cUIChatView& view = full.view;
+    int& i = full.next;
     view.viewport()->repaint();
     const int batch = static_cast<int>(state.range(0));
     for (auto _ : state) {
@@ -56,16 +67,10 @@ BENCHMARK(BM_BatchIntoFullView)->Arg(1)->Arg(20)->Arg(200)->Unit(benchmark::kMic
 // Scrolled up a page while lines arrive: the view keeps its lines and its
 // cost does not grow with what it holds.
 static void BM_BatchWhileScrolledUp(benchmark::State& state) {
-    QWidget holder;
-    holder.resize(800, 600);
-    cLineStore store;
-    cUIChatView view(&holder);
-    view.SetStore(&store);
-    view.setGeometry(0, 0, 600, 555);
-    holder.show();
-    int i = 0;
-    while (store.Characters() < cLineStore::kMaxCharacters - 200) AddLine(store, i++);
-    view.Refresh();
+    cFullView full;
+    cLineStore& store = full.store;
+    cUIChatView& view = full.view;
+    int& i = full.next;
     view.ScrollToLine(store.FirstSerial() + store.Size() / 2);
     for (auto _ : state) {
         for (int n = 0; n < 20; ++n) AddLine(store, i++);
