@@ -89,20 +89,18 @@ void cClientCommands::Help(const String&) {
         if (row.help) Say(row.help);
 }
 
-void cClientCommands::NoPublic(const String&) {
-    flags_.noPublic = !flags_.noPublic;
-    Say(String::Format("Public Chat %s.", OnOff(flags_.noPublic)));
+// Flips a "no ..." flag and says so; format holds one %s, "Disabled" while
+// the flag is set.
+void cClientCommands::Toggle(bool& flag, const char* format) {
+    flag = !flag;
+    Say(String::Format(format, OnOff(flag)));
 }
 
-void cClientCommands::NoTeam(const String&) {
-    flags_.noTeam = !flags_.noTeam;
-    Say(String::Format("Team Chat %s.", OnOff(flags_.noTeam)));
-}
+void cClientCommands::NoPublic(const String&) { Toggle(flags_.noPublic, "Public Chat %s."); }
 
-void cClientCommands::NoWarnings(const String&) {
-    flags_.noServer = !flags_.noServer;
-    Say(String::Format("Server Warnings are %s.", OnOff(flags_.noServer)));
-}
+void cClientCommands::NoTeam(const String&) { Toggle(flags_.noTeam, "Team Chat %s."); }
+
+void cClientCommands::NoWarnings(const String&) { Toggle(flags_.noServer, "Server Warnings are %s."); }
 
 void cClientCommands::ListChannelsOff(const String&) {
     for (int c = 1; c <= 10; ++c)
@@ -130,15 +128,9 @@ void cClientCommands::ToggleChannelAlarm(const String& argument) {
     Say(String::Format("Alarm for Channel %d is now %s.", n, OnOff(!alarm)));
 }
 
-void cClientCommands::NoModMsg(const String&) {
-    flags_.noModMsg = !flags_.noModMsg;
-    Say(String::Format("Moderator Messages are %s.", OnOff(flags_.noModMsg)));
-}
+void cClientCommands::NoModMsg(const String&) { Toggle(flags_.noModMsg, "Moderator Messages are %s."); }
 
-void cClientCommands::NoArena(const String&) {
-    flags_.noArena = !flags_.noArena;
-    Say(String::Format("Arena Messages are %s.", OnOff(flags_.noArena)));
-}
+void cClientCommands::NoArena(const String&) { Toggle(flags_.noArena, "Arena Messages are %s."); }
 
 void cClientCommands::MsgStats(const String&) {
     Say(String::Format("Public Chat is %s", OnOff(flags_.noPublic)));

@@ -41,6 +41,7 @@ public:
 
 private:
     void Say(const String& line) { display_.Say(line); }
+    void Toggle(bool& flag, const char* format);
 
     void Help(const String&);
     void NoPublic(const String&);
