@@ -40,7 +40,7 @@ enum Op : uint8_t {
     kDisconnect,      // flags: bit 0 quiet, bit 1 reconnect
     kSendReliable,    // type, u16 size % 503
     kSendPacket,      // type, u16 size % 4097
-    kKeyResponse,     // u32 key, sent plain; the zone's cipher follows it
+    kKeyResponse,     // u32 key, sent plain; the zone's cipher follows the client's
     kSwitch,          // b: job (b & 7) % 6, on when bit 3; bit 4 toggles in-arena
     kPositionValue,   // the position delay of the arena settings
     kPollNothing,     // a readiness with no datagram
@@ -68,6 +68,7 @@ constexpr size_t kMaxDatagramsPerInput = 1000;
 // Above the steady use of one input: a 16 MiB stream reservation, the 4 MiB
 // reliable store, and what the script's own sends queue.
 constexpr size_t kHeapBound = 64u << 20;
+constexpr size_t kStepsPerHeapCheck = 8;
 
 
 void Fail(const char* what) {
@@ -88,7 +89,7 @@ public:
             case kInject: {
                 uint8_t flags = s.U8();
                 cSSPacket d = s.Bytes(s.U16() % (cDatagramSocket::kMaxDatagram + 1));
-                if (flags & 1) link_.Inject(d);
+                if (flags & 1) link_.Inject(std::move(d));
                 else link_.InjectPlain(d);
                 break;
             }
@@ -127,9 +128,13 @@ public:
                 break;
             }
             case kKeyResponse: {
+                // The zone's cipher follows the client's: a response the
+                // client does not take (its link is up already) leaves both
+                // ciphers as they were.
                 uint32_t key = s.U32();
+                const bool awaiting = !conn.KeyExchanged();
                 link_.InjectPlain(core::KeyResponse(key));
-                link_.server.InitCipher(key);
+                if (awaiting && conn.KeyExchanged()) link_.server.InitCipher(key);
                 break;
             }
             case kSwitch: {
@@ -181,10 +186,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::unique_ptr<cFuzzOwner> owner = MakeFuzzOwner();
         cFuzzRun run(*owner);
         cFuzzScript script(data, size);
-        while (!script.Done() && !run.Spent()) {
+        for (size_t steps = 1; !script.Done() && !run.Spent(); ++steps) {
             run.Step(script);
 #ifdef MURMUR_FUZZ_HEAP_BOUND
-            if (__sanitizer_get_current_allocated_bytes() > heapBefore + kHeapBound) Fail("heap grew past its bound");
+            // Reading the heap's size walks every thread's counters. Growth
+            // without end stays, so a look every few steps finds it as well.
+            if (steps % kStepsPerHeapCheck == 0 && __sanitizer_get_current_allocated_bytes() > heapBefore + kHeapBound)
+                Fail("heap grew past its bound");
 #endif
         }
     }

@@ -517,7 +517,7 @@ TEST_F(Connection, MeaninglessCorePacketsAreIgnored) {
 }
 
 TEST_F(Connection, PollNeedsAnOpenLink) {
-    link.pipe.fromPeer.push_back(core::SyncRequest(7, 0, 0).Bytes());
+    link.pipe.fromPeer.push_back(cSSPacket(core::SyncRequest(7, 0, 0)).Bytes());
     conn.Poll();
     EXPECT_TRUE(link.TakeSent().empty());
     EXPECT_EQ(link.pipe.fromPeer.size(), 1u) << "nothing is read";

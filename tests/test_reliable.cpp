@@ -18,11 +18,9 @@ std::vector<uint32_t> OutgoingIds(const cSSReliable& r) {
 
 TEST(Reliable, TrackPutsAHeaderWithTheNextId) {
     cSSReliable r;
-    cSSPacket a{0x07, 0x01};
-    r.Track(a, 100);
-    EXPECT_EQ(a.Bytes(), (Bytes{0x00, 0x03, 0, 0, 0, 0, 0x07, 0x01})) << "the caller's packet gets the header";
-    cSSPacket b{0x02};
-    r.Track(b, 101);
+    const cSSPacket a = r.Track(cSSPacket{0x07, 0x01}, 100);
+    EXPECT_EQ(a.Bytes(), (Bytes{0x00, 0x03, 0, 0, 0, 0, 0x07, 0x01})) << "the datagram to send has the header";
+    const cSSPacket b = r.Track(cSSPacket{0x02}, 101);
     EXPECT_EQ(b.GetU32(2), 1u);
     EXPECT_EQ(r.NextOutgoingId(), 2u);
     ASSERT_EQ(r.OutstandingCount(), 2u);
@@ -35,18 +33,19 @@ TEST(Reliable, TrackKeepsAnExistingHeader) {
     struct Case {
         const char* what;
         Bytes in;
+        cSSReliable::Header header;
         bool newHeader;
     } cases[] = {
-        {"7 bytes with header", {0x00, 0x03, 9, 0, 0, 0, 0x07}, false},
-        {"6 bytes beginning 00 03", {0x00, 0x03, 9, 0, 0, 0}, true},
-        {"core packet of another kind", {0x00, 0x04, 9, 0, 0, 0, 0x07}, true},
-        {"game packet", {0x03, 0x03, 9, 0, 0, 0, 0x07}, true},
+        {"7 bytes with header", {0x00, 0x03, 9, 0, 0, 0, 0x07}, cSSReliable::Header::IfMissing, false},
+        {"7 bytes with header, wrapped", {0x00, 0x03, 9, 0, 0, 0, 0x07}, cSSReliable::Header::Always, true},
+        {"6 bytes beginning 00 03", {0x00, 0x03, 9, 0, 0, 0}, cSSReliable::Header::IfMissing, true},
+        {"core packet of another kind", {0x00, 0x04, 9, 0, 0, 0, 0x07}, cSSReliable::Header::IfMissing, true},
+        {"game packet", {0x03, 0x03, 9, 0, 0, 0, 0x07}, cSSReliable::Header::IfMissing, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         cSSReliable r;
-        cSSPacket p(c.in.data(), c.in.size());
-        r.Track(p, 0);
+        const cSSPacket p = r.Track(cSSPacket(c.in.data(), c.in.size()), 0, c.header);
         if (c.newHeader) {
             EXPECT_EQ(p.Size(), c.in.size() + 6);
             EXPECT_EQ(p.GetU32(2), 0u);
@@ -62,12 +61,8 @@ TEST(Reliable, TrackKeepsAnExistingHeader) {
 
 TEST(Reliable, AcknowledgeRemovesOnlyTheFirstMatch) {
     cSSReliable r;
-    for (int i = 0; i < 4; ++i) {
-        cSSPacket p{0x07};
-        r.Track(p, 0);
-    }
-    cSSPacket again{0x00, 0x03, 2, 0, 0, 0, 0x07};  // a second entry with id 2
-    r.Track(again, 0);
+    for (int i = 0; i < 4; ++i) r.Track(cSSPacket{0x07}, 0);
+    r.Track(cSSPacket{0x00, 0x03, 2, 0, 0, 0, 0x07}, 0);  // a second entry with id 2
     EXPECT_EQ(OutgoingIds(r), (std::vector<uint32_t>{0, 1, 2, 3, 2}));
     r.Acknowledge(2);
     EXPECT_EQ(OutgoingIds(r), (std::vector<uint32_t>{0, 1, 3, 2}));
@@ -80,9 +75,8 @@ TEST(Reliable, AcknowledgeRemovesOnlyTheFirstMatch) {
 
 TEST(Reliable, OnlyTheFrontIsTestedForBeingDue) {
     cSSReliable r;
-    cSSPacket a{0x07}, b{0x08};
-    r.Track(a, 1000);
-    r.Track(b, 900);  // older stamp, but behind a
+    r.Track(cSSPacket{0x07}, 1000);
+    r.Track(cSSPacket{0x08}, 900);  // older stamp, but behind the first
     EXPECT_FALSE(r.HasDue(1099, 100));
     EXPECT_TRUE(r.HasDue(1100, 100));
     const cSSPacket& resent = r.TakeDue(1100);
@@ -97,8 +91,7 @@ TEST(Reliable, OnlyTheFrontIsTestedForBeingDue) {
 
 TEST(Reliable, DueTimeSurvivesClockWrap) {
     cSSReliable r;
-    cSSPacket a{0x07};
-    r.Track(a, 0xFFFFFFF0u);
+    r.Track(cSSPacket{0x07}, 0xFFFFFFF0u);
     EXPECT_FALSE(r.HasDue(0xFFFFFFFFu, 100));
     EXPECT_FALSE(r.HasDue(83, 100));
     EXPECT_TRUE(r.HasDue(84, 100));
@@ -155,8 +148,7 @@ TEST(Reliable, StoredBytesAreBounded) {
 
 TEST(Reliable, ResetStartsBothDirectionsAgain) {
     cSSReliable r;
-    cSSPacket p{0x07};
-    r.Track(p, 5);
+    r.Track(cSSPacket{0x07}, 5);
     r.Store(2, cSSPacket{1});
     r.AdvanceExpected();
     r.Reset();
@@ -164,9 +156,7 @@ TEST(Reliable, ResetStartsBothDirectionsAgain) {
     EXPECT_EQ(r.ExpectedId(), 0u);
     EXPECT_EQ(r.OutstandingCount(), 0u);
     EXPECT_EQ(r.StoredCount(), 0u);
-    cSSPacket q{0x07};
-    r.Track(q, 6);
-    EXPECT_EQ(q.GetU32(2), 0u);
+    EXPECT_EQ(r.Track(cSSPacket{0x07}, 6).GetU32(2), 0u);
     // The byte count went with the store.
     for (uint32_t id = 1; id <= 4; ++id) r.Store(id, cSSPacket(cSSReliable::kMaxStoredBytes / 4));
     EXPECT_FALSE(r.CanStore(5, 1));

@@ -2,52 +2,58 @@
 
 namespace core {
 
-static cSSPacket Core(uint8_t subtype, size_t size) {
-    cSSPacket p(size);
-    p.SetU8(0x00, 0);
-    p.SetU8(subtype, 1);
-    return p;
+void cCorePacket::SetU16(uint16_t value, size_t off) {
+    if (off + 2 > size_) return;
+    bytes_[off] = uint8_t(value);
+    bytes_[off + 1] = uint8_t(value >> 8);
 }
 
-cSSPacket KeyRequest(uint32_t clientKey) {
-    cSSPacket p = Core(kKeyRequest, 8);
+void cCorePacket::SetU32(uint32_t value, size_t off) {
+    if (off + 4 > size_) return;
+    for (size_t i = 0; i < 4; ++i) bytes_[off + i] = uint8_t(value >> (8 * i));
+}
+
+cCorePacket KeyRequest(uint32_t clientKey) {
+    cCorePacket p(kKeyRequest, 8);
     p.SetU32(clientKey, 2);
     p.SetU16(1, 6);
     return p;
 }
 
-cSSPacket KeyResponse(uint32_t key) {
-    cSSPacket p = Core(kKeyResponse, 6);
+cCorePacket KeyResponse(uint32_t key) {
+    cCorePacket p(kKeyResponse, 6);
     p.SetU32(key, 2);
     return p;
 }
 
-cSSPacket Ack(uint32_t id) {
-    cSSPacket p = Core(kAck, 6);
+cCorePacket Ack(uint32_t id) {
+    cCorePacket p(kAck, 6);
     p.SetU32(id, 2);
     return p;
 }
 
-cSSPacket SyncRequest(uint32_t time, uint32_t sent, uint32_t received) {
-    cSSPacket p = Core(kSyncRequest, 14);
+cCorePacket SyncRequest(uint32_t time, uint32_t sent, uint32_t received) {
+    cCorePacket p(kSyncRequest, 14);
     p.SetU32(time, 2);
     p.SetU32(sent, 6);
     p.SetU32(received, 10);
     return p;
 }
 
-cSSPacket SyncResponse(uint32_t echoedTime, uint32_t ownTime) {
-    cSSPacket p = Core(kSyncResponse, 10);
+cCorePacket SyncResponse(uint32_t echoedTime, uint32_t ownTime) {
+    cCorePacket p(kSyncResponse, 10);
     p.SetU32(echoedTime, 2);
     p.SetU32(ownTime, 6);
     return p;
 }
 
-cSSPacket Disconnect() { return Core(kDisconnect, 2); }
+cCorePacket Disconnect() { return cCorePacket(kDisconnect, 2); }
 
 cSSPacket Reliable(uint32_t id, const cSSPacket& payload) {
-    cSSPacket p = Core(kReliable, 6);
-    p.SetU32(id, 2);
+    cSSPacket p;
+    p.Reserve(6 + payload.Size());
+    const uint8_t header[6] = {0x00, kReliable, uint8_t(id), uint8_t(id >> 8), uint8_t(id >> 16), uint8_t(id >> 24)};
+    p.Append(header, 6);
     p.Append(payload);
     return p;
 }

@@ -2,6 +2,7 @@
 // Builders for the small core packets both connections send, and the pieces
 // of link bookkeeping they share: the periodic-job rule and the round-trip
 // statistics.
+#include <array>
 #include <cstdint>
 
 #include "net/SSPacket.h"
@@ -32,12 +33,32 @@ constexpr uint8_t kChunkLast = 0x09;
 constexpr uint8_t kStream = 0x0A;
 constexpr uint8_t kCluster = 0x0E;
 
-cSSPacket KeyRequest(uint32_t clientKey);
-cSSPacket KeyResponse(uint32_t key);
-cSSPacket Ack(uint32_t id);
-cSSPacket SyncRequest(uint32_t time, uint32_t sent, uint32_t received);
-cSSPacket SyncResponse(uint32_t echoedTime, uint32_t ownTime);
-cSSPacket Disconnect();
+// A core packet of a fixed small size, built on the stack: a link answers
+// every reliable packet it takes in with an ACK, and that should not cost a
+// trip to the heap. It becomes a cSSPacket wherever one is wanted.
+class cCorePacket {
+public:
+    static constexpr size_t kMaxSize = 14;
+
+    cCorePacket(uint8_t subtype, size_t size) : size_(size < kMaxSize ? size : kMaxSize) { bytes_[1] = subtype; }
+    void SetU16(uint16_t value, size_t off);
+    void SetU32(uint32_t value, size_t off);
+
+    const uint8_t* Data() const { return bytes_.data(); }
+    size_t Size() const { return size_; }
+    operator cSSPacket() const { return cSSPacket(bytes_.data(), size_); }
+
+private:
+    std::array<uint8_t, kMaxSize> bytes_{};
+    size_t size_;
+};
+
+cCorePacket KeyRequest(uint32_t clientKey);
+cCorePacket KeyResponse(uint32_t key);
+cCorePacket Ack(uint32_t id);
+cCorePacket SyncRequest(uint32_t time, uint32_t sent, uint32_t received);
+cCorePacket SyncResponse(uint32_t echoedTime, uint32_t ownTime);
+cCorePacket Disconnect();
 // Wraps a payload in a reliable header with the given id.
 cSSPacket Reliable(uint32_t id, const cSSPacket& payload);
 

@@ -177,11 +177,10 @@ void cSSLink::OnStream(const cSSPacket& packet, uint32_t nowMs, int depth) {
 
 // --- out
 
-void cSSLink::Emit(const cSSPacket& packet, bool plain) {
-    const size_t size = packet.Size();
+void cSSLink::Emit(const uint8_t* data, size_t size, bool plain) {
     if (size == 0 || size > wire::kMaxDatagram) return;
     uint8_t buf[wire::kMaxDatagram];
-    std::copy(packet.Data(), packet.Data() + size, buf);
+    std::copy(data, data + size, buf);
     if (!plain) cipher_.Encrypt(buf, size);
     ++packetsSent_;
     bytesSent_ += static_cast<uint32_t>(size);
@@ -232,15 +231,11 @@ void cSSLink::SendStream(const cSSPacket& packet) {
 }
 
 void cSSLink::TrackAndEmit(const cSSPacket& payload, uint32_t nowMs) {
-    cSSPacket datagram = payload;
-    if (options_.role == LinkRole::Server) {
-        // The server wraps every payload, so one that itself begins 0x00
-        // 0x03 (a test zone sending nested reliable packets) still gets an
-        // id of its own.
-        datagram = reliable_.Wrap(payload);
-    }
-    reliable_.Track(datagram, hundredths_.At(nowMs));
-    Emit(datagram);
+    // The server wraps every payload, so one that itself begins 0x00 0x03
+    // (a test zone sending nested reliable packets) still gets an id of its
+    // own.
+    const auto header = options_.role == LinkRole::Server ? cSSReliable::Header::Always : cSSReliable::Header::IfMissing;
+    Emit(reliable_.Track(payload, hundredths_.At(nowMs), header));
 }
 
 void cSSLink::SendChunked(const cSSPacket& packet, uint32_t nowMs) {

@@ -168,7 +168,9 @@ private:
         uint32_t sent = 0;  // stream bytes already sent
     };
 
-    void Emit(const cSSPacket& packet, bool plain = false);
+    void Emit(const uint8_t* data, size_t size, bool plain = false);
+    void Emit(const cSSPacket& packet, bool plain = false) { Emit(packet.Data(), packet.Size(), plain); }
+    void Emit(const core::cCorePacket& packet, bool plain = false) { Emit(packet.Data(), packet.Size(), plain); }
     void TrackAndEmit(const cSSPacket& payload, uint32_t nowMs);
     void SendChunked(const cSSPacket& packet, uint32_t nowMs);
     void Enqueue(cSSPacket packet, bool stream);

@@ -1,23 +1,12 @@
 #include "net/SSReliable.h"
 
-void cSSReliable::Track(cSSPacket& packet, uint32_t now) {
-    bool hasHeader = packet.Size() > 6 && packet.GetU8(0) == 0x00 && packet.GetU8(1) == 0x03;
-    if (!hasHeader) {
-        uint8_t header[6] = {0x00, 0x03, uint8_t(nextOut_), uint8_t(nextOut_ >> 8), uint8_t(nextOut_ >> 16),
-                             uint8_t(nextOut_ >> 24)};
-        packet.Prepend(header, 6);
-        ++nextOut_;
-    }
-    outgoing_.push_back(Entry{now, packet});
-}
+#include "net/SSCorePackets.h"
 
-cSSPacket cSSReliable::Wrap(const cSSPacket& payload) {
-    uint8_t header[6] = {0x00, 0x03, uint8_t(nextOut_), uint8_t(nextOut_ >> 8), uint8_t(nextOut_ >> 16),
-                         uint8_t(nextOut_ >> 24)};
-    ++nextOut_;
-    cSSPacket p(header, 6);
-    p.Append(payload);
-    return p;
+const cSSPacket& cSSReliable::Track(const cSSPacket& packet, uint32_t now, Header header) {
+    const bool hasHeader = packet.Size() > 6 && packet.GetU8(0) == 0x00 && packet.GetU8(1) == core::kReliable;
+    if (header == Header::Always || !hasHeader) outgoing_.push_back(Entry{now, core::Reliable(nextOut_++, packet)});
+    else outgoing_.push_back(Entry{now, packet});
+    return outgoing_.back().packet;
 }
 
 void cSSReliable::Acknowledge(uint32_t id) {

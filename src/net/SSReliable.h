@@ -22,11 +22,13 @@ public:
         cSSPacket packet;   // with its reliable header
     };
 
-    // Puts a reliable header in front unless the packet already has one, and
-    // keeps a copy stamped with now.
-    void Track(cSSPacket& packet, uint32_t now);
-    // payload behind a header with the next outgoing id, whatever it begins with.
-    cSSPacket Wrap(const cSSPacket& payload);
+    enum class Header {
+        IfMissing,  // a packet that already begins with a reliable header keeps it
+        Always,     // a new header goes in front whatever the packet begins with
+    };
+    // Keeps a copy of packet stamped with now, behind a reliable header with
+    // the next outgoing id, and returns the copy: the datagram to send.
+    const cSSPacket& Track(const cSSPacket& packet, uint32_t now, Header header = Header::IfMissing);
     void Acknowledge(uint32_t id);
     bool HasDue(uint32_t now, uint32_t timeout) const;
     // Takes the front entry, re-queues it at the back stamped with now and
