@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
 #include "net/SSPacket.h"
 
@@ -16,10 +17,15 @@ public:
     uint32_t U32() { return uint32_t(U16()) | (uint32_t(U16()) << 16); }
     // Up to n bytes of the rest of the input.
     cSSPacket Bytes(size_t n) {
+        std::span<const uint8_t> v = View(n);
+        return cSSPacket(v.data(), v.size());
+    }
+    // The same in place, for a caller that copies them where they go.
+    std::span<const uint8_t> View(size_t n) {
         size_t take = std::min<size_t>(n, size_t(end_ - p_));
-        cSSPacket packet(p_, take);
+        std::span<const uint8_t> v(p_, take);
         p_ += take;
-        return packet;
+        return v;
     }
 
 private:

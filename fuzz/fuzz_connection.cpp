@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <span>
 
 #include "FuzzScript.h"
 #include "FuzzOwner.h"
@@ -65,8 +66,8 @@ constexpr size_t kMaxSentBytesPerInput = 16u << 10;
 // is dropped: unacknowledged pieces are resent every second for as long as
 // the script lets time pass, the same work over and over.
 constexpr size_t kMaxDatagramsPerInput = 1000;
-// Above the steady use of one input: a 16 MiB stream reservation, the 4 MiB
-// reliable store, and what the script's own sends queue.
+// Above the steady use of one input: the 16 MiB an incoming transfer may
+// reach, the 4 MiB reliable store, and what the script's own sends queue.
 constexpr size_t kHeapBound = 64u << 20;
 constexpr size_t kStepsPerHeapCheck = 8;
 
@@ -88,14 +89,14 @@ public:
         switch (s.U8() % kOpCount) {
             case kInject: {
                 uint8_t flags = s.U8();
-                cSSPacket d = s.Bytes(s.U16() % (cDatagramSocket::kMaxDatagram + 1));
-                if (flags & 1) link_.Inject(std::move(d));
-                else link_.InjectPlain(d);
+                Inject({}, s.View(s.U16() % (cDatagramSocket::kMaxDatagram + 1)), flags & 1);
                 break;
             }
             case kInjectReliable: {
                 uint32_t id = conn.Reliable().ExpectedId() + s.U8() - 8u;
-                link_.InjectReliable(id, s.Bytes(s.U8()));
+                const uint8_t header[6] = {0x00, core::kReliable, uint8_t(id), uint8_t(id >> 8), uint8_t(id >> 16),
+                                           uint8_t(id >> 24)};
+                Inject(header, s.View(s.U8()), true);
                 break;
             }
             case kTick: {
@@ -124,7 +125,8 @@ public:
             }
             case kSendPacket: {
                 uint8_t type = s.U8();
-                conn.SendPacket(Patterned(type, SendSize(s.U16() % 4097)));
+                FillPatterned(scratch_, type, SendSize(s.U16() % 4097));
+                conn.SendPacket(scratch_);
                 break;
             }
             case kKeyResponse: {
@@ -133,7 +135,8 @@ public:
                 // ciphers as they were.
                 uint32_t key = s.U32();
                 const bool awaiting = !conn.KeyExchanged();
-                link_.InjectPlain(core::KeyResponse(key));
+                const core::cCorePacket response = core::KeyResponse(key);
+                Inject({}, {response.Data(), response.Size()}, false);
                 if (awaiting && conn.KeyExchanged()) link_.server.InitCipher(key);
                 break;
             }
@@ -157,6 +160,19 @@ public:
     bool Spent() const { return link_.pipe.sentCount >= kMaxDatagramsPerInput; }
 
 private:
+    // One datagram from the zone, header then body, made straight into the
+    // pipe (the harness's Inject copies it twice on the way), encrypted the
+    // way the zone would when asked.
+    void Inject(std::span<const uint8_t> header, std::span<const uint8_t> body, bool encrypted) {
+        Datagram d;
+        d.reserve(header.size() + body.size());
+        d.insert(d.end(), header.begin(), header.end());
+        d.insert(d.end(), body.begin(), body.end());
+        if (encrypted) link_.server.Encrypt(d.data(), d.size());
+        link_.pipe.fromPeer.push_back(std::move(d));
+        link_.conn.Poll();
+    }
+
     size_t SendSize(size_t asked) {
         const size_t n = std::min(asked, sendBudget_);
         sendBudget_ -= n;
@@ -171,6 +187,7 @@ private:
 
     cFuzzOwner& owner_;
     cLinkHarness link_;
+    cSSPacket scratch_;  // what the script sends unreliably, its storage reused
     int ticks_ = 0;
     uint32_t updates_ = 0;
     size_t sendBudget_ = kMaxSentBytesPerInput;

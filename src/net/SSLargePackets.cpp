@@ -1,5 +1,7 @@
 #include "net/SSLargePackets.h"
 
+#include <algorithm>
+
 ReassemblyResult cSSChunkAssembler::Add(const cSSPacket& piece, cSSPacket& out) {
     bool last = piece.GetU8(1) == 0x09;
     size_t body = piece.Size() > 2 ? piece.Size() - 2 : 0;
@@ -33,7 +35,9 @@ ReassemblyResult cSSStreamAssembler::Add(const cSSPacket& piece, cSSPacket& out)
         return first ? ReassemblyResult::Dropped : ReassemblyResult::Ignored;
     }
     if (piece.Size() > 6) {
-        if (acc_.Size() == 0) acc_.Reserve(t);
+        // The total is the peer's word: room for it is made as the pieces
+        // arrive, and only a first share of it is set aside at once.
+        if (acc_.Size() == 0) acc_.Reserve(std::min(t, kStreamFirstReserve));
         acc_.Append(piece.Data() + 6, piece.Size() - 6);
     }
     if (acc_.Size() < total_) return ReassemblyResult::Pending;

@@ -11,6 +11,8 @@
 // compressed map, a server file) stays far below; anything above is dropped
 // so a peer cannot make the client hold unbounded memory.
 constexpr uint32_t kMaxReassembly = 16u << 20;
+// Bytes set aside when a stream starts; a larger one grows as it arrives.
+constexpr uint32_t kStreamFirstReserve = 64u << 10;
 
 enum class ReassemblyResult {
     Pending,   // piece taken, more to come

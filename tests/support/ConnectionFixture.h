@@ -181,8 +181,9 @@ inline cSSPacket Cluster(std::initializer_list<cSSPacket> items) {
 }
 
 // A packet of n bytes: type byte first, then a counting pattern so a slip of
-// one byte anywhere shows.
-inline cSSPacket Patterned(uint8_t type, size_t n) {
+// one byte anywhere shows. FillPatterned makes p that packet in the storage
+// p already has.
+inline void FillPatterned(cSSPacket& p, uint8_t type, size_t n) {
     // The pattern repeats every 256 bytes; copying whole periods keeps the
     // fuzz targets, which make such packets by the thousand, off a loop of
     // instrumented byte stores.
@@ -191,8 +192,12 @@ inline cSSPacket Patterned(uint8_t type, size_t n) {
         for (size_t i = 0; i < a.size(); ++i) a[i] = static_cast<uint8_t>(i * 7 + 3);
         return a;
     }();
-    cSSPacket p(n);
+    p.Resize(n);
     for (size_t i = 0; i < n; i += period.size()) std::memcpy(p.Data() + i, period.data(), std::min(period.size(), n - i));
     if (n) p.At(0) = type;
+}
+inline cSSPacket Patterned(uint8_t type, size_t n) {
+    cSSPacket p;
+    FillPatterned(p, type, n);
     return p;
 }
