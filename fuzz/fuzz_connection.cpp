@@ -132,12 +132,12 @@ public:
             case kKeyResponse: {
                 // The zone's cipher follows the client's: a response the
                 // client does not take (its link is up already) leaves both
-                // ciphers as they were.
+                // as they were. A copy costs less than expanding the key again.
                 uint32_t key = s.U32();
                 const bool awaiting = !conn.KeyExchanged();
                 const core::cCorePacket response = core::KeyResponse(key);
                 Inject({}, {response.Data(), response.Size()}, false);
-                if (awaiting && conn.KeyExchanged()) link_.server.InitCipher(key);
+                if (awaiting && conn.KeyExchanged()) link_.server = conn.Link().Cipher();
                 break;
             }
             case kSwitch: {

@@ -61,9 +61,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 pipe.failOpen = false;
                 link.Connect();
                 uint32_t key = script.U32();
-                server = cSSCipher();
                 deliver(core::KeyResponse(key), false);
-                server.InitCipher(key);
+                // The server's side of the cipher is the client's (a copy
+                // costs less than expanding the key again).
+                server = link.Link().Cipher();
                 break;
             }
             case 6: {  // a reliable packet a little before or after the expected id

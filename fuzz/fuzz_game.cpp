@@ -118,14 +118,21 @@ cSSPacket Named(uint8_t type, const std::string& name, const std::string& body) 
     return p;
 }
 
+// A real zlib stream of in. The smallest window and state keep zlib's own
+// allocations to a few KiB (the defaults take about 256 KiB, and each
+// large allocation costs the sanitizers dearly); any inflater reads it.
 std::string Deflate(const std::string& in) {
-    uLongf n = compressBound(uLong(in.size()));
-    std::string out(n, '\0');
-    if (compress2(reinterpret_cast<Bytef*>(out.data()), &n, reinterpret_cast<const Bytef*>(in.data()), uLong(in.size()),
-                  1) != Z_OK)
-        return std::string();
-    out.resize(n);
-    return out;
+    z_stream z{};
+    if (deflateInit2(&z, 1, Z_DEFLATED, 9, 1, Z_DEFAULT_STRATEGY) != Z_OK) return std::string();
+    std::string out(deflateBound(&z, uLong(in.size())), '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data()));
+    z.avail_in = uInt(in.size());
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = uInt(out.size());
+    const bool done = deflate(&z, Z_FINISH) == Z_STREAM_END;
+    out.resize(z.total_out);
+    deflateEnd(&z);
+    return done ? out : std::string();
 }
 
 // The program directory, in the memory store only; no such folder is made.

@@ -94,6 +94,7 @@ public:
     const cPingStats& Ping() const { return link_.Ping(); }
     uint32_t PacketsSent() const { return link_.PacketsSent(); }
     uint32_t PacketsReceived() const { return link_.PacketsReceived(); }
+    const cSSLink& Link() const { return link_; }
     const cSSReliable& Reliable() const { return link_.Reliable(); }
     // Descriptor of the current link's socket, -1 while there is none. It
     // changes with every Connect and goes away with every Disconnect.

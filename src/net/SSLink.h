@@ -143,6 +143,8 @@ public:
     bool Closed() const { return closed_; }
     bool Encrypted() const { return cipher_.Enabled(); }
     uint32_t Key() const { return cipher_.Key(); }
+    // The peer's side of a link, in a test, takes a copy of it.
+    const cSSCipher& Cipher() const { return cipher_; }
     uint32_t ClientKey() const { return clientKey_; }
     // Changes with every Reset and close: a loop over what one datagram
     // carried stops when it has changed.
