@@ -161,11 +161,10 @@ public:
 
 private:
     // One datagram from the zone, header then body, made straight into the
-    // pipe (the harness's Inject copies it twice on the way), encrypted the
-    // way the zone would when asked.
+    // pipe (the harness's Inject copies it twice on the way) in the storage
+    // of one already read, encrypted the way the zone would when asked.
     void Inject(std::span<const uint8_t> header, std::span<const uint8_t> body, bool encrypted) {
-        Datagram d;
-        d.reserve(header.size() + body.size());
+        Datagram d = link_.pipe.TakeSpare();
         d.insert(d.end(), header.begin(), header.end());
         d.insert(d.end(), body.begin(), body.end());
         if (encrypted) link_.server.Encrypt(d.data(), d.size());

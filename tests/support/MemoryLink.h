@@ -12,6 +12,14 @@
 using Datagram = std::vector<uint8_t>;
 
 struct cMemoryPipe {
+    // An empty datagram, with the storage of one already read when there is one.
+    Datagram TakeSpare() {
+        if (spare.empty()) return Datagram();
+        Datagram d = std::move(spare.back());
+        spare.pop_back();
+        return d;
+    }
+
     std::deque<Datagram> toPeer;    // what the socket sent
     std::deque<Datagram> fromPeer;  // what the socket will receive
     int opens = 0;                  // how many times Open was called
@@ -23,6 +31,9 @@ struct cMemoryPipe {
     bool keepSent = true;
     size_t sentCount = 0;
     size_t largestSent = 0;
+    // Datagrams the socket has read, emptied with their storage kept, for a
+    // harness that injects thousands to fill again (TakeSpare).
+    std::vector<Datagram> spare;
     String host;
     uint16_t port = 0;
 };
@@ -52,13 +63,18 @@ public:
         if (pipe_.fromPeer.empty()) return 0;
         Datagram d = std::move(pipe_.fromPeer.front());
         pipe_.fromPeer.pop_front();
-        if (d.size() > kMaxDatagram) return 0;
-        std::copy(d.begin(), d.end(), buffer);
-        return d.size();
+        const size_t n = d.size();
+        if (n <= kMaxDatagram) std::copy(d.begin(), d.end(), buffer);
+        if (pipe_.spare.size() < kMaxSpare) {
+            d.clear();
+            pipe_.spare.push_back(std::move(d));
+        }
+        return n <= kMaxDatagram ? n : 0;
     }
     String LastError() const override { return pipe_.failOpen ? String("refused by the test") : String(); }
     String PeerAddress() const override { return pipe_.host; }
 
 private:
+    static constexpr size_t kMaxSpare = 4;
     cMemoryPipe& pipe_;
 };
