@@ -22,20 +22,13 @@
 #include "cli/tui/FullScreen.h"
 #include "cli/tui/LocalCommands.h"
 #include "config/Config.h"
+#include "config/RunOverrides.h"
 #include "platform/ProgramDir.h"
 
 namespace {
 
 volatile sig_atomic_t gStop = 0;
 void OnSignal(int) { gStop = 1; }
-
-// Settings given on the command line hold for this run only: the loaded
-// values go back before the configuration is saved.
-struct cOverrides {
-    String name, zoneIP, startArena;
-    uint16_t zonePort = 0;
-    bool any = false;
-};
 
 // Line mode's side of the backslash commands: answers on standard error,
 // any name accepted as the private-message target.
@@ -91,28 +84,11 @@ int main(int argc, char** argv) {
     EnsureDirectory(dir + String("Maps"));
     EnsureDirectory(dir + String("Logs"));
     cConfig config(dir);
-    cOverrides saved{config.Name(), config.ZoneIP(), config.StartArena(), config.ZonePort()};
-    if (opt.run.zone) {
-        if (!config.SetZoneIP(opt.run.zone->host)) {
-            std::fprintf(stderr, "murmur-cli: zone host longer than %zu characters\n", cConfig::kZoneIPMax);
-            return 2;
-        }
-        config.SetZonePort(opt.run.zone->port);
-        saved.any = true;
-    }
-    if (opt.run.name) {
-        if (!config.SetName(*opt.run.name)) {
-            std::fprintf(stderr, "murmur-cli: name longer than %zu characters\n", cConfig::kNameMax);
-            return 2;
-        }
-        saved.any = true;
-    }
-    if (opt.run.arena) {
-        if (!config.SetStartArena(*opt.run.arena)) {
-            std::fprintf(stderr, "murmur-cli: arena name longer than %zu characters\n", cConfig::kStartArenaMax);
-            return 2;
-        }
-        saved.any = true;
+    // Settings given on the command line hold for this run only.
+    cRunOverrides overrides;
+    if (String error; !overrides.Apply(config, opt.run, error)) {
+        std::fprintf(stderr, "murmur-cli: %s\n", error.c_str());
+        return 2;
     }
     String savedPassword = config.Password();
     bool passwordOverride = false;
@@ -139,12 +115,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     auto restoreAndSave = [&] {
-        if (saved.any) {
-            config.SetName(saved.name);
-            config.SetZoneIP(saved.zoneIP);
-            config.SetZonePort(saved.zonePort);
-            config.SetStartArena(saved.startArena);
-        }
+        overrides.Restore(config);
         if (passwordOverride) config.SetPassword(savedPassword);
         if (!config.Save()) std::fprintf(stderr, "murmur-cli: could not save %s\n", config.Path().c_str());
     };

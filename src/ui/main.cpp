@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "config/Config.h"
+#include "config/RunOverrides.h"
 #include "platform/ProgramDir.h"
 #include <QTimer>
 
@@ -31,8 +32,6 @@ int main(int argc, char** argv) {
     const String directory = ResolveProgramDirectory(options.run.dir);
     RemoveStaleTemporaryFiles(directory);
     cConfig config(directory);
-    const String loadedZoneIP = config.ZoneIP(), loadedName = config.Name(), loadedArena = config.StartArena();
-    const uint16_t loadedZonePort = config.ZonePort();
 
     // The maintenance switches change one flag and end before any window.
     if (options.mgver != cStartOptions::Switch::None) {
@@ -44,19 +43,11 @@ int main(int argc, char** argv) {
     // Settings from the command line hold for this run; what the user sets in
     // the dialogs meanwhile is kept.
     const cRunOptions& run = options.run;
-    if ((run.zone && !(config.SetZoneIP(run.zone->host) && (config.SetZonePort(run.zone->port), true))) ||
-        (run.name && !config.SetName(*run.name)) || (run.arena && !config.SetStartArena(*run.arena))) {
-        std::fputs("murmur: a value given on the command line is longer than its setting allows\n", stderr);
+    cRunOverrides overrides;
+    if (String error; !overrides.Apply(config, run, error)) {
+        std::fprintf(stderr, "murmur: %s\n", error.c_str());
         return 2;
     }
-    auto restoreOverrides = [&] {
-        if (run.zone && config.ZoneIP() == run.zone->host && config.ZonePort() == run.zone->port) {
-            config.SetZoneIP(loadedZoneIP);
-            config.SetZonePort(loadedZonePort);
-        }
-        if (run.name && config.Name() == *run.name) config.SetName(loadedName);
-        if (run.arena && config.StartArena() == *run.arena) config.SetStartArena(loadedArena);
-    };
 
     QApplication app(argc, argv);
     QApplication::setApplicationName("murmur");
@@ -84,7 +75,7 @@ int main(int argc, char** argv) {
         save = !window.ExitRequested();
         if (save) window.SaveDesktopSettings();
         if (save) {
-            restoreOverrides();
+            overrides.Restore(config);
             window.Saver().Save();
         }
         // The window (and with it the connection, which says goodbye to the
