@@ -17,7 +17,22 @@ cSSLink::cSSLink(cSSLinkOptions options, cSSLinkEvents& events, SendFn send)
 
 void cSSLink::Receive(const uint8_t* data, size_t size, uint32_t nowMs) {
     if (size > wire::kMaxDatagram) return;
-    cSSPacket packet(data, size);
+    if (receiving_) {
+        // From within a handler: the kept buffer holds the datagram being
+        // handled.
+        cSSPacket packet(data, size);
+        Take(packet, nowMs);
+        return;
+    }
+    receiving_ = true;
+    received_.Assign(data, size);
+    Take(received_, nowMs);
+    receiving_ = false;
+}
+
+void cSSLink::Take(cSSPacket& packet, uint32_t nowMs) {
+    const size_t size = packet.Size();
+    const uint8_t* data = packet.Data();
     if (options_.role == LinkRole::Server) {
         // A key request always travels in plain text: it is what starts a
         // session, so it must not be run through the cipher of the old one.

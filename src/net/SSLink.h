@@ -170,6 +170,8 @@ private:
         uint32_t sent = 0;  // stream bytes already sent
     };
 
+    // One datagram as received, decrypted in place and dispatched.
+    void Take(cSSPacket& datagram, uint32_t nowMs);
     void Emit(const uint8_t* data, size_t size, bool plain = false);
     void Emit(const cSSPacket& packet, bool plain = false) { Emit(packet.Data(), packet.Size(), plain); }
     void Emit(const core::cCorePacket& packet, bool plain = false) { Emit(packet.Data(), packet.Size(), plain); }
@@ -195,6 +197,10 @@ private:
     cHundredthsClock hundredths_;
     std::deque<QueueEntry> queue_;
     size_t queuedBytes_ = 0;
+    // Each datagram is copied here to be decrypted: a busy zone sends
+    // hundreds a second, and the buffer is kept rather than made anew.
+    cSSPacket received_;
+    bool receiving_ = false;
     bool overflowed_ = false;
 
     bool up_ = false;
