@@ -89,14 +89,13 @@ public:
         switch (s.U8() % kOpCount) {
             case kInject: {
                 uint8_t flags = s.U8();
-                Inject({}, s.View(s.U16() % (cDatagramSocket::kMaxDatagram + 1)), flags & 1);
+                link_.InjectBytes({}, s.View(s.U16() % (cDatagramSocket::kMaxDatagram + 1)), flags & 1);
                 break;
             }
             case kInjectReliable: {
                 uint32_t id = conn.Reliable().ExpectedId() + s.U8() - 8u;
-                const uint8_t header[6] = {0x00, core::kReliable, uint8_t(id), uint8_t(id >> 8), uint8_t(id >> 16),
-                                           uint8_t(id >> 24)};
-                Inject(header, s.View(s.U8()), true);
+                const core::cCorePacket header = core::ReliableHeader(id);
+                link_.InjectBytes({header.Data(), header.Size()}, s.View(s.U8()), true);
                 break;
             }
             case kTick: {
@@ -136,7 +135,7 @@ public:
                 uint32_t key = s.U32();
                 const bool awaiting = !conn.KeyExchanged();
                 const core::cCorePacket response = core::KeyResponse(key);
-                Inject({}, {response.Data(), response.Size()}, false);
+                link_.InjectBytes({}, {response.Data(), response.Size()}, false);
                 if (awaiting && conn.KeyExchanged()) link_.server = conn.Link().Cipher();
                 break;
             }
@@ -160,18 +159,6 @@ public:
     bool Spent() const { return link_.pipe.sentCount >= kMaxDatagramsPerInput; }
 
 private:
-    // One datagram from the zone, header then body, made straight into the
-    // pipe (the harness's Inject copies it twice on the way) in the storage
-    // of one already read, encrypted the way the zone would when asked.
-    void Inject(std::span<const uint8_t> header, std::span<const uint8_t> body, bool encrypted) {
-        Datagram d = link_.pipe.TakeSpare();
-        d.insert(d.end(), header.begin(), header.end());
-        d.insert(d.end(), body.begin(), body.end());
-        if (encrypted) link_.server.Encrypt(d.data(), d.size());
-        link_.pipe.fromPeer.push_back(std::move(d));
-        link_.conn.Poll();
-    }
-
     size_t SendSize(size_t asked) {
         const size_t n = std::min(asked, sendBudget_);
         sendBudget_ -= n;

@@ -5,20 +5,21 @@ bool cRunOverrides::Apply(cConfig& config, const cRunOptions& options, String& e
     loadedZonePort_ = config.ZonePort();
     loadedName_ = config.Name();
     loadedArena_ = config.StartArena();
-    given_ = options;
-    if (options.zone && !config.SetZoneIP(options.zone->host))
-        error = String::Format("zone host longer than %zu characters", cConfig::kZoneIPMax);
-    else if (options.name && !config.SetName(*options.name))
-        error = String::Format("name longer than %zu characters", cConfig::kNameMax);
-    else if (options.arena && !config.SetStartArena(*options.arena))
-        error = String::Format("arena name longer than %zu characters", cConfig::kStartArenaMax);
-    if (!error.Empty()) {
-        given_ = cRunOptions();
+    struct {
+        const char* setting = nullptr;
+        size_t max = 0;
+    } tooLong;
+    if (options.zone && !config.SetZoneIP(options.zone->host)) tooLong = {"zone host", cConfig::kZoneIPMax};
+    else if (options.name && !config.SetName(*options.name)) tooLong = {"name", cConfig::kNameMax};
+    else if (options.arena && !config.SetStartArena(*options.arena)) tooLong = {"arena name", cConfig::kStartArenaMax};
+    if (tooLong.setting) {
+        error = String::Format("%s longer than %zu characters", tooLong.setting, tooLong.max);
         config.SetZoneIP(loadedZoneIP_);
         config.SetName(loadedName_);
         config.SetStartArena(loadedArena_);
         return false;
     }
+    given_ = options;
     if (options.zone) config.SetZonePort(options.zone->port);
     return true;
 }

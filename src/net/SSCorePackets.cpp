@@ -49,11 +49,17 @@ cCorePacket SyncResponse(uint32_t echoedTime, uint32_t ownTime) {
 
 cCorePacket Disconnect() { return cCorePacket(kDisconnect, 2); }
 
+cCorePacket ReliableHeader(uint32_t id) {
+    cCorePacket p(kReliable, 6);
+    p.SetU32(id, 2);
+    return p;
+}
+
 cSSPacket Reliable(uint32_t id, const cSSPacket& payload) {
+    const cCorePacket header = ReliableHeader(id);
     cSSPacket p;
-    p.Reserve(6 + payload.Size());
-    const uint8_t header[6] = {0x00, kReliable, uint8_t(id), uint8_t(id >> 8), uint8_t(id >> 16), uint8_t(id >> 24)};
-    p.Append(header, 6);
+    p.Reserve(header.Size() + payload.Size());
+    p.Append(header.Data(), header.Size());
     p.Append(payload);
     return p;
 }

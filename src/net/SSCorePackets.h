@@ -59,6 +59,8 @@ cCorePacket Ack(uint32_t id);
 cCorePacket SyncRequest(uint32_t time, uint32_t sent, uint32_t received);
 cCorePacket SyncResponse(uint32_t echoedTime, uint32_t ownTime);
 cCorePacket Disconnect();
+// The 6 bytes in front of a reliable packet's payload.
+cCorePacket ReliableHeader(uint32_t id);
 // Wraps a payload in a reliable header with the given id.
 cSSPacket Reliable(uint32_t id, const cSSPacket& payload);
 

@@ -10,6 +10,7 @@
 #include <initializer_list>
 #include <memory>
 #include <ostream>
+#include <span>
 #include <vector>
 
 #include "net/SSCipher.h"
@@ -109,16 +110,20 @@ public:
         TakeSent();
     }
 
-    // One datagram from the zone, encrypted when the zone's cipher is on.
-    void Inject(cSSPacket packet) {
-        server.Encrypt(packet);
-        InjectPlain(packet);
-    }
-    void Inject(std::initializer_list<uint8_t> bytes) { Inject(cSSPacket(bytes)); }
-    void InjectPlain(const cSSPacket& packet) {
-        pipe.fromPeer.emplace_back(packet.Bytes());
+    // One datagram from the zone, header then body, encrypted when asked
+    // (with the zone's cipher, when it is on), made in the storage of one
+    // already read: a fuzz target injects thousands.
+    void InjectBytes(std::span<const uint8_t> header, std::span<const uint8_t> body, bool encrypt) {
+        Datagram d = pipe.TakeSpare();
+        d.insert(d.end(), header.begin(), header.end());
+        d.insert(d.end(), body.begin(), body.end());
+        if (encrypt) server.Encrypt(d.data(), d.size());
+        pipe.fromPeer.push_back(std::move(d));
         conn.Poll();
     }
+    void Inject(const cSSPacket& packet) { InjectBytes({}, {packet.Data(), packet.Size()}, true); }
+    void Inject(std::initializer_list<uint8_t> bytes) { InjectBytes({}, {bytes.begin(), bytes.size()}, true); }
+    void InjectPlain(const cSSPacket& packet) { InjectBytes({}, {packet.Data(), packet.Size()}, false); }
     // A reliable packet from the zone carrying payload.
     void InjectReliable(uint32_t id, const cSSPacket& payload) { Inject(core::Reliable(id, payload)); }
 
